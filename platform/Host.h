@@ -1,0 +1,58 @@
+// The seam between the platform layer and the machine it runs on: the clock,
+// the window and its events, the input devices, the presentation of finished
+// frames and the playing of sounds. `SdlHost` is the real machine;
+// `HeadlessHost` is a scripted one for tests and benchmarks. Pictures, fonts,
+// files and the renderer are the same for both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Canvas;
+
+struct WindowSettings {
+  bool windowed = true;
+  bool vsync = true;
+  std::string caption;
+  // A PNG in the working folder for the window icon; empty for none.
+  std::string iconPath;
+};
+
+// A decoded sound as the host plays it.
+struct SoundClip {
+  void* native = nullptr;  // the decoder's sample buffer (a Mix_Chunk)
+  int lengthMs = 0;
+  int handle = 0;          // the platform handle, for recording
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Opens the window and the sound output. On failure, false with a message
+  // for the player in `error`.
+  virtual bool open(const WindowSettings& settings, std::string& error) = 0;
+  virtual void close() = 0;
+
+  virtual std::uint32_t milliseconds() = 0;
+  virtual void sleep(int ms) = 0;
+  // Handles window events; false once the window is closing. While the window
+  // is inactive it blocks until it is active again or closes.
+  virtual bool pumpEvents() = 0;
+  // The keyboard in settings-file key codes: 1 for down, 0 for up.
+  virtual void readKeys(std::uint8_t keys[256]) = 0;
+  virtual std::uint32_t padBits() = 0;
+  virtual void present(const Canvas& canvas) = 0;
+
+  // A voice plays a clip once or looping at volume 0-255; -1 when it cannot.
+  virtual int startVoice(const SoundClip& clip, bool loop, int volume) = 0;
+  virtual void stopVoice(int voice) = 0;
+  virtual bool voicePlaying(int voice) = 0;
+
+  // The seed of the random generator at start-up.
+  virtual std::uint64_t randomSeed() = 0;
+};
+
+}  // namespace platform

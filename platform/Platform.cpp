@@ -1,0 +1,318 @@
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/FileStore.h"
+#include "platform/FontStore.h"
+#include "platform/Host.h"
+#include "platform/ImageStore.h"
+#include "platform/InstanceLock.h"
+#include "platform/Random.h"
+#include "platform/SoundStore.h"
+
+namespace platform {
+namespace {
+
+// The lock file that keeps a second copy from running in the same folder.
+constexpr const char* kLockFile = "game.lock";
+// The icon the window shows, when the working folder has one.
+constexpr const char* kIconFile = "icon.png";
+
+// Everything the platform holds. Built on first use, which may come from a
+// static object's constructor before the game starts, and destroyed after
+// every static object of the game that was built later.
+struct State {
+  Host* host = nullptr;
+  bool started = false;
+  WindowSettings window;
+  InstanceLock lock;
+  Canvas canvas;
+  ImageStore images;
+  FontStore fonts;
+  SoundStore sounds;
+  FileStore files;
+  std::uint8_t keys[256] = {};
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::uint32_t toRgb(int colour) {
+  return colour == -1 ? 0xFFFFFFu : static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
+}
+
+int clampChannel(int c) { return std::clamp(c, 0, 255); }
+
+const TextureView* picture(int handle) { return state().images.find(handle); }
+
+bool started() { return state().started && state().host; }
+
+void refreshKeys() {
+  State& s = state();
+  if (started()) {
+    s.host->readKeys(s.keys);
+  } else {
+    std::fill(std::begin(s.keys), std::end(s.keys), 0);
+  }
+}
+
+void complain(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+}  // namespace
+}  // namespace platform
+
+using platform::state;
+
+void platformUseHost(platform::Host* host) { state().host = host; }
+
+// ---- Start-up, shut-down, loop ---------------------------------------------
+
+void SetWindowIconResource(int) { state().window.iconPath = platform::kIconFile; }
+
+void EnableLogFile(int) {}
+
+int ChangeWindowMode(int windowed) {
+  state().window.windowed = windowed != 0;
+  return 0;
+}
+
+void SetWindowCaption(const char* utf8Caption) { state().window.caption = utf8Caption ? utf8Caption : ""; }
+
+int StartDxLib() {
+  auto& s = state();
+  if (s.started) return 0;
+  if (!s.host) {
+    platform::complain("the game has no host to run on");
+    return -1;
+  }
+  if (!s.lock.acquire(platform::kLockFile)) {
+    platform::complain("another copy of the game is already running in this folder");
+    return -1;
+  }
+  std::string error;
+  const std::string fontFile = platform::findFontFile();
+  if (fontFile.empty() || !s.fonts.open(fontFile, error)) {
+    platform::complain(error.empty() ? "font not found: install the Debian package "
+                                       "fonts-ipafont-gothic (sudo apt-get install fonts-ipafont-gothic)"
+                                     : error);
+    s.lock.release();
+    return -1;
+  }
+  if (!s.host->open(s.window, error)) {
+    platform::complain(error);
+    s.fonts.close();
+    s.lock.release();
+    return -1;
+  }
+  s.sounds.attach(s.host);
+  platform::seedRandom(s.host->randomSeed());
+  s.started = true;
+  return 0;
+}
+
+int EndDxLib() {
+  auto& s = state();
+  if (!s.started) return -1;
+  s.sounds.attach(nullptr);
+  s.images.clear();
+  s.fonts.close();
+  s.files.closeAll();
+  s.host->close();
+  s.lock.release();
+  s.started = false;
+  return 0;
+}
+
+void SetFlipVSyncWait(int wait) { state().window.vsync = wait != 0; }
+
+int SelectDrawTarget(int) { return 0; }
+
+void SetTextureSplitting(int) {}
+
+// Black is the only colour key the game uses; pictures carry it from decoding.
+void SetTransparentColor(int, int, int) {}
+
+void SetSamplingFilter(int filter) { state().canvas.setBilinear(filter != 0); }
+
+int GetMillisecondCount(int) {
+  return platform::started() ? static_cast<int>(state().host->milliseconds()) : 0;
+}
+
+void WaitMilliseconds(int ms) {
+  if (platform::started() && ms > 0) state().host->sleep(ms);
+}
+
+int ProcessMessage() { return platform::started() && state().host->pumpEvents() ? 0 : -1; }
+
+int FlipScreen() {
+  if (!platform::started()) return -1;
+  state().host->present(state().canvas);
+  return 0;
+}
+
+int ClearScreen() {
+  state().canvas.clear(0);
+  return 0;
+}
+
+// ---- Input ------------------------------------------------------------------
+
+int IsKeyPressed(int keyCode) {
+  if (keyCode < 0 || keyCode > 255) return 0;
+  platform::refreshKeys();
+  return state().keys[keyCode] ? 1 : 0;
+}
+
+int GetKeyStateTable(char table[256]) {
+  platform::refreshKeys();
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<char>(state().keys[i]);
+  return 0;
+}
+
+int GetPadInputBits(int pad) {
+  if (pad != 1 || !platform::started()) return 0;
+  return static_cast<int>(state().host->padBits());
+}
+
+// ---- Pictures and drawing -----------------------------------------------------
+
+int MakeScreenColor(int r, int g, int b) {
+  using platform::clampChannel;
+  return (clampChannel(r) << 16) | (clampChannel(g) << 8) | clampChannel(b);
+}
+
+int LoadImageToHandle(const char* path, int) { return path ? state().images.load(path) : -1; }
+
+int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles, int) {
+  return path ? state().images.loadDivided(path, count, cols, rows, w, h, handles) : -1;
+}
+
+int DeleteImageHandle(int handle, int) { return state().images.remove(handle); }
+
+int GetImageSize(int handle, int* width, int* height) {
+  const platform::TextureView* view = platform::picture(handle);
+  if (!view) return -1;
+  if (width) *width = view->w;
+  if (height) *height = view->h;
+  return 0;
+}
+
+int DrawImage(int x, int y, int handle, int transparent) {
+  const platform::TextureView* view = platform::picture(handle);
+  if (!view) return -1;
+  state().canvas.drawImage(*view, x, y, transparent != 0);
+  return 0;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
+  const platform::TextureView* view = platform::picture(handle);
+  if (!view) return -1;
+  state().canvas.drawStretched(*view, x1, y1, x2, y2, transparent != 0);
+  return 0;
+}
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle,
+                  int transparent) {
+  const platform::TextureView* view = platform::picture(handle);
+  if (!view) return -1;
+  const int xs[4] = {x1, x2, x3, x4};
+  const int ys[4] = {y1, y2, y3, y4};
+  state().canvas.drawQuad(*view, xs, ys, transparent != 0);
+  return 0;
+}
+
+int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
+                     int transparent, int mirror) {
+  const platform::TextureView* view = platform::picture(handle);
+  if (!view) return -1;
+  state().canvas.drawRotated(*view, x, y, cx, cy, scale, angle, transparent != 0, mirror != 0);
+  return 0;
+}
+
+int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle, int transparent) {
+  const platform::TextureView* view = platform::picture(handle);
+  if (!view || !vertices || triangleCount <= 0) return -1;
+  state().canvas.drawTriangles3D(*view, vertices, triangleCount, transparent != 0);
+  return 0;
+}
+
+int SetDrawBrightness(int r, int g, int b) {
+  state().canvas.setBrightness(r, g, b);
+  return 0;
+}
+
+int SetBlendMode(int mode, int strength) {
+  state().canvas.setBlend(mode, strength);
+  return 0;
+}
+
+int DrawRectangleShape(int x1, int y1, int x2, int y2, int colour, int filled) {
+  state().canvas.rect(x1, y1, x2, y2, platform::toRgb(colour), filled != 0);
+  return 0;
+}
+
+int DrawLineShape(int x1, int y1, int x2, int y2, int colour, int thickness) {
+  state().canvas.line(x1, y1, x2, y2, platform::toRgb(colour), thickness);
+  return 0;
+}
+
+int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, int colour, int filled) {
+  state().canvas.triangle(x1, y1, x2, y2, x3, y3, platform::toRgb(colour), filled != 0);
+  return 0;
+}
+
+int DrawCircleShape(int x, int y, int radius, int colour, int filled) {
+  state().canvas.circle(x, y, radius, platform::toRgb(colour), filled != 0);
+  return 0;
+}
+
+// ---- Fonts and text -----------------------------------------------------------
+
+int CreateFontToHandle(const char*, int size, int, int, int, int, int, int, int) {
+  return state().fonts.create(size);
+}
+
+int DeleteFontHandle(int handle) { return state().fonts.remove(handle); }
+
+int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font, int, int) {
+  if (!utf8Text) return -1;
+  return state().fonts.draw(state().canvas, x, y, utf8Text, platform::toRgb(colour), font);
+}
+
+int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font, int) {
+  if (!utf8Text) return -1;
+  return state().fonts.width(utf8Text, byteLength, font);
+}
+
+// ---- Sounds ---------------------------------------------------------------------
+
+int LoadSoundToHandle(const char* path, int voices, int) {
+  return path ? state().sounds.load(path, voices) : -1;
+}
+
+int SetSoundVolume(int volume, int handle) { return state().sounds.setVolume(handle, volume); }
+
+int PlaySoundHandle(int handle, int type, int) { return state().sounds.play(handle, type); }
+
+int IsSoundPlaying(int handle) { return state().sounds.isPlaying(handle); }
+
+int StopSoundHandle(int handle) { return state().sounds.stop(handle); }
+
+int DeleteSoundHandle(int handle, int) { return state().sounds.remove(handle); }
+
+// ---- Files ----------------------------------------------------------------------
+
+int OpenFileForReading(const char* path, int) { return path ? state().files.open(path) : 0; }
+
+int ReadFileBlock(void* buffer, int size, int handle) {
+  return state().files.readBlock(buffer, size, handle);
+}
+
+int ReadFileLine(char* buffer256, int handle) { return state().files.readLine(buffer256, handle); }
+
+int CloseReadFile(int handle) { return state().files.close(handle); }

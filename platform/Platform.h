@@ -1,0 +1,146 @@
+// The media platform as the game sees it: window, clock, input, pictures,
+// drawing, fonts, sounds, files and random numbers, under the names the game
+// code uses. Every call goes to the host installed by `platformUseHost`; the
+// game never learns which host that is.
+//
+// Conventions kept by every operation:
+// - Handles 0 and -1 are never valid; drawing, playing or querying with them
+//   does nothing (queries answer -1).
+// - Colours are ints 0x00RRGGBB, -1 reads as white.
+// - Settings calls (brightness, blend mode, window mode, caption) and font
+//   and file calls are harmless before `StartDxLib` and after `EndDxLib`:
+//   static objects make them then.
+// - Text is UTF-8.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class Host;
+}
+
+// Installs the host every later call goes to. The host outlives the game run.
+void platformUseHost(platform::Host* host);
+
+// ---- Start-up, shut-down, loop ---------------------------------------------
+
+void SetWindowIconResource(int resourceId);
+void EnableLogFile(int enable);
+// 0: full screen (the picture scaled to fit, letterboxed), 1: a window.
+int ChangeWindowMode(int windowed);
+void SetWindowCaption(const char* utf8Caption);
+// Opens the window, the sound device and the font. -1 when the platform cannot
+// start (no display, no font) or another copy runs in this working folder.
+int StartDxLib();
+int EndDxLib();
+void SetFlipVSyncWait(int wait);
+int SelectDrawTarget(int target);
+void SetTextureSplitting(int splitting);
+void SetTransparentColor(int r, int g, int b);
+// 0: nearest, 1: bilinear filtering for scaled, rotated and 3-D drawing.
+void SetSamplingFilter(int filter);
+
+int GetMillisecondCount(int unused);
+void WaitMilliseconds(int ms);
+// Non-zero when the window is closing; blocks while the window is inactive.
+int ProcessMessage();
+int FlipScreen();
+int ClearScreen();
+
+// ---- Input ------------------------------------------------------------------
+
+// Key codes of the settings file: 1 Escape, 200 Up, 208 Down, 203 Left,
+// 205 Right, 44 Z, 45 X, 46 C, 30 A, 31 S, 32 D, and so on.
+int IsKeyPressed(int keyCode);
+// Fills 256 entries, 1 for a key that is down, 0 otherwise.
+int GetKeyStateTable(char table[256]);
+// The first game pad: bit 0 down, 1 left, 2 right, 3 up, bit k+3 for button k
+// (k from 1). 0 with no pad.
+int GetPadInputBits(int pad);
+
+// ---- Pictures and drawing -----------------------------------------------------
+
+struct PolygonVertex {
+  float x, y, z;
+  std::uint8_t b, g, r, a;
+  float u, v;
+};
+
+int MakeScreenColor(int r, int g, int b);
+
+int LoadImageToHandle(const char* path, int unused);
+// Cuts `path` into `count` cells of w x h, cell k at column k % cols, row
+// k / cols. 0 on success, -1 when the file is missing, undecodable or too small.
+int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles,
+                     int unused);
+int DeleteImageHandle(int handle, int unused);
+// 0, or -1 for an unknown handle. A cell handle reports the cell's size.
+int GetImageSize(int handle, int* width, int* height);
+
+int DrawImage(int x, int y, int handle, int transparent);
+// x2 < x1 or y2 < y1 mirrors the picture within the same box.
+int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent);
+// The picture's top-left, top-right, bottom-right and bottom-left corners go
+// to points 1 to 4.
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle,
+                  int transparent);
+// The picture's own point (cx, cy) lands on (x, y), scaled and turned about it.
+int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
+                     int transparent, int mirror);
+// Textured triangles in the 3-D view (eye at (320, 240, -240*sqrt(3)), +y up);
+// (u, v) span the whole sheet even for a cell handle.
+int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle,
+                       int transparent);
+int SetDrawBrightness(int r, int g, int b);
+// 0 none, 1 alpha, 2 additive, 3 subtractive; strength 0-255 (clamped).
+int SetBlendMode(int mode, int strength);
+
+// Right and bottom edges are exclusive.
+int DrawRectangleShape(int x1, int y1, int x2, int y2, int colour, int filled);
+int DrawLineShape(int x1, int y1, int x2, int y2, int colour, int thickness);
+int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, int colour, int filled);
+int DrawCircleShape(int x, int y, int radius, int colour, int filled);
+
+// ---- Fonts and text -----------------------------------------------------------
+
+// `size` is the pixel height of a row; the face is always the bundled Japanese
+// gothic face, whatever the other arguments say.
+int CreateFontToHandle(const char* faceName, int size, int thickness, int fontType, int charSet,
+                       int edgeSize, int italic, int handle, int unused);
+int DeleteFontHandle(int handle);
+int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font, int edgeColour,
+                     int vertical);
+// Width in pixels of the first `byteLength` bytes of the text; a cut inside a
+// character counts only the whole characters before it.
+int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font, int vertical);
+
+// ---- Sounds ---------------------------------------------------------------------
+
+// WAV or Ogg Vorbis with `voices` duplicate buffers; -1 on failure.
+int LoadSoundToHandle(const char* path, int voices, int unused);
+// 0 (silent) to 255 (full).
+int SetSoundVolume(int volume, int handle);
+// type 1: once in the background, 3: looping until stopped. Each play takes
+// the next voice in turn, restarting it when it still sounds.
+int PlaySoundHandle(int handle, int type, int fromStart);
+int IsSoundPlaying(int handle);
+int StopSoundHandle(int handle);
+int DeleteSoundHandle(int handle, int unused);
+
+// ---- Files ----------------------------------------------------------------------
+
+// A handle, or 0 when the file cannot be opened.
+int OpenFileForReading(const char* path, int unused);
+// Reads exactly `size` bytes or nothing. The number of bytes placed in the
+// buffer (`size` or 0), or -1 for a bad handle.
+int ReadFileBlock(void* buffer, int size, int handle);
+// Reads one line, ended only by CR LF, into a 256-byte buffer, zero-ended and
+// without the CR LF; a longer line is cut at 255 bytes and the rest skipped.
+// The line's length, or -1 at the end of the file.
+int ReadFileLine(char* buffer256, int handle);
+int CloseReadFile(int handle);
+
+// ---- Random numbers -------------------------------------------------------------
+
+// A number from 0 to n inclusive; n <= 0 gives 0 and still counts as a draw.
+int GetRandomUpTo(int n);

@@ -1,0 +1,244 @@
+#include "platform/SdlHost.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/KeyCodes.h"
+#include "platform/SoundStore.h"
+
+namespace platform {
+namespace {
+
+// The left stick counts as a direction past about a quarter of its travel.
+constexpr int kStickDeadZone = 8000;
+constexpr int kTriggerThreshold = 16000;
+
+// Pad button numbers (from 1) in the order players know from common pads:
+// A, B, X, Y, the shoulders, Back, Start, the stick clicks.
+constexpr SDL_GameControllerButton kPadButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+};
+
+enum PadBit : std::uint32_t { kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3 };
+
+}  // namespace
+
+struct SdlHost::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;
+  SDL_GameController* pad = nullptr;
+  bool videoUp = false;
+  bool closing = false;
+  bool inactive = false;
+  // The voice last started on each mixing channel, so a finished voice is not
+  // mistaken for the sound that took its channel over.
+  std::vector<int> channelVoice;
+  int nextVoice = 0;
+
+  void openFirstPad() {
+    if (pad) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_IsGameController(i) && (pad = SDL_GameControllerOpen(i))) return;
+    }
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closing = true;
+        break;
+      case SDL_WINDOWEVENT:
+        // Activity follows the window events, not the focus flag: some video
+        // drivers never hand a window the input focus at all.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          inactive = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          inactive = false;
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        openFirstPad();
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cdevice.which) {
+          SDL_GameControllerClose(pad);
+          pad = nullptr;
+          openFirstPad();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool createWindow(const WindowSettings& settings, std::string& error) {
+    const Uint32 flags = settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(settings.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              Canvas::kWidth, Canvas::kHeight, flags);
+    if (!window) {
+      error = std::string("no display available: ") + SDL_GetError();
+      return false;
+    }
+    if (!settings.iconPath.empty() && std::filesystem::exists(settings.iconPath)) {
+      if (SDL_Surface* icon = IMG_Load(settings.iconPath.c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+      }
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+      error = std::string("cannot draw into the window: ") + SDL_GetError();
+      return false;
+    }
+    // Full screen keeps the 4:3 picture whole, with bars at the sides.
+    SDL_RenderSetLogicalSize(renderer, Canvas::kWidth, Canvas::kHeight);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              Canvas::kWidth, Canvas::kHeight);
+    if (!frame) {
+      error = std::string("cannot draw into the window: ") + SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+};
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+
+SdlHost::~SdlHost() { close(); }
+
+bool SdlHost::open(const WindowSettings& settings, std::string& error) {
+  close();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    error = std::string("no display available: ") + SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  impl_->videoUp = true;
+  if (!impl_->createWindow(settings, error)) {
+    close();
+    return false;
+  }
+  impl_->openFirstPad();
+  std::string soundError;
+  // A machine without a sound card still plays, silently.
+  openSoundDecoder(true, soundError);
+  impl_->channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), -1);
+  impl_->closing = false;
+  impl_->inactive = false;
+  return true;
+}
+
+void SdlHost::close() {
+  Impl& s = *impl_;
+  if (!s.videoUp) return;
+  closeSoundDecoder();
+  if (s.pad) SDL_GameControllerClose(s.pad);
+  if (s.frame) SDL_DestroyTexture(s.frame);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s = Impl{};
+  SDL_Quit();
+}
+
+std::uint32_t SdlHost::milliseconds() { return SDL_GetTicks(); }
+
+void SdlHost::sleep(int ms) {
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+bool SdlHost::pumpEvents() {
+  Impl& s = *impl_;
+  SDL_Event event;
+  while (!s.closing && SDL_PollEvent(&event)) s.handle(event);
+  // An inactive window pauses the game here until it comes back or closes.
+  while (!s.closing && s.inactive && SDL_WaitEvent(&event)) s.handle(event);
+  return !s.closing;
+}
+
+void SdlHost::readKeys(std::uint8_t keys[256]) {
+  std::fill(keys, keys + 256, 0);
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int scancode = 0; scancode < count; ++scancode) {
+    if (!state[scancode]) continue;
+    if (const int code = keyCodeFromScancode(scancode)) keys[code] = 1;
+  }
+}
+
+std::uint32_t SdlHost::padBits() {
+  SDL_GameController* pad = impl_->pad;
+  if (!pad) return 0;
+  const auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+  const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  std::uint32_t bits = 0;
+  if (y > kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) bits |= kPadDown;
+  if (x < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= kPadLeft;
+  if (x > kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= kPadRight;
+  if (y < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= kPadUp;
+  int number = 1;
+  for (SDL_GameControllerButton b : kPadButtons) {
+    if (button(b)) bits |= 1u << (number + 3);
+    ++number;
+  }
+  // The triggers follow as buttons 11 and 12.
+  if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold) bits |= 1u << (11 + 3);
+  if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold) bits |= 1u << (12 + 3);
+  return bits;
+}
+
+void SdlHost::present(const Canvas& canvas) {
+  Impl& s = *impl_;
+  if (!s.frame) return;
+  SDL_UpdateTexture(s.frame, nullptr, canvas.pixels(), Canvas::kWidth * 4);
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderCopy(s.renderer, s.frame, nullptr, nullptr);
+  SDL_RenderPresent(s.renderer);
+}
+
+int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
+  Impl& s = *impl_;
+  if (!clip.native) return -1;
+  const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
+  if (channel < 0 || channel >= static_cast<int>(s.channelVoice.size())) return -1;
+  Mix_Volume(channel, volume * MIX_MAX_VOLUME / 255);
+  const int voice = (s.nextVoice++ & 0x7FFFFF) << 8 | channel;
+  s.channelVoice[static_cast<std::size_t>(channel)] = voice;
+  return voice;
+}
+
+void SdlHost::stopVoice(int voice) {
+  if (voicePlaying(voice)) Mix_HaltChannel(voice & 0xFF);
+}
+
+bool SdlHost::voicePlaying(int voice) {
+  const Impl& s = *impl_;
+  if (voice < 0) return false;
+  const std::size_t channel = static_cast<std::size_t>(voice & 0xFF);
+  return channel < s.channelVoice.size() && s.channelVoice[channel] == voice &&
+         Mix_Playing(static_cast<int>(channel)) != 0;
+}
+
+std::uint64_t SdlHost::randomSeed() {
+  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+         SDL_GetPerformanceCounter();
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// Sounds by handle: decoded once, each with a few voices used in turn, played
+// through the host.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Host;
+
+// The sound decoder (SDL_mixer). With `realDevice` it opens the machine's
+// sound output and, when there is none, falls back to a silent one; without,
+// it opens only the silent one (tests). False, with a message, when neither
+// opens: sounds then fail to load and the game stays silent.
+bool openSoundDecoder(bool realDevice, std::string& error);
+void closeSoundDecoder();
+
+class SoundStore {
+ public:
+  SoundStore();
+  ~SoundStore();
+  SoundStore(const SoundStore&) = delete;
+  SoundStore& operator=(const SoundStore&) = delete;
+
+  // Sounds play through `host` from now on; nullptr stops every voice and
+  // frees every sound (shut-down).
+  void attach(Host* host);
+
+  // WAV or Ogg Vorbis; a handle > 0, or -1 when the file is missing,
+  // undecodable or no sound can be made.
+  int load(const std::string& path, int voices);
+  int setVolume(int handle, int volume);
+  // type 1 once, 3 looping; anything else plays once.
+  int play(int handle, int type);
+  int isPlaying(int handle);
+  int stop(int handle);
+  int remove(int handle);
+
+ private:
+  struct Sound;
+  Sound* find(int handle);
+  void stopVoices(Sound& sound);
+  void freeAll();
+
+  Host* host_ = nullptr;
+  std::map<int, std::unique_ptr<Sound>> sounds_;
+  int nextHandle_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,233 @@
+// The game-facing platform calls over the headless host: start-up and its
+// refusals, the virtual clock, scripted input, handles that are not valid,
+// and what reaches the presented frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "platform/HeadlessHost.h"
+#include "platform/Image.h"
+#include "platform/InstanceLock.h"
+#include "platform/KeyCodes.h"
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using platform::HeadlessHost;
+
+class PlatformApi : public ::testing::Test {
+ protected:
+  void SetUp() override { platformUseHost(&host); }
+  void TearDown() override {
+    EndDxLib();
+    platformUseHost(nullptr);
+  }
+
+  void start() { ASSERT_EQ(StartDxLib(), 0); }
+
+  std::uint32_t presentedPixel(int x, int y) const {
+    return host.lastFrame().at(static_cast<std::size_t>(y * 640 + x));
+  }
+
+  testsupport::TempFolder folder;
+  HeadlessHost host;
+};
+
+TEST_F(PlatformApi, StartsAndEndsOnce) {
+  start();
+  EXPECT_TRUE(host.isOpen());
+  EXPECT_EQ(StartDxLib(), 0) << "a second start while running changes nothing";
+  EXPECT_EQ(EndDxLib(), 0);
+  EXPECT_FALSE(host.isOpen());
+  EXPECT_EQ(EndDxLib(), -1);
+}
+
+TEST_F(PlatformApi, PassesWindowSettingsToTheHost) {
+  ChangeWindowMode(0);
+  SetWindowCaption("くるみるた ver 1.02");
+  SetFlipVSyncWait(0);
+  start();
+  EXPECT_FALSE(host.windowSettings().windowed);
+  EXPECT_FALSE(host.windowSettings().vsync);
+  EXPECT_EQ(host.windowSettings().caption, "くるみるた ver 1.02");
+}
+
+TEST_F(PlatformApi, RefusesASecondCopyInTheSameFolder) {
+  platform::InstanceLock otherCopy;
+  ASSERT_TRUE(otherCopy.acquire("game.lock"));
+  EXPECT_EQ(StartDxLib(), -1);
+  EXPECT_FALSE(host.isOpen());
+  otherCopy.release();
+  EXPECT_EQ(StartDxLib(), 0);
+}
+
+TEST_F(PlatformApi, HoldsTheLockWhileRunningAndFreesItAtTheEnd) {
+  start();
+  platform::InstanceLock otherCopy;
+  EXPECT_FALSE(otherCopy.acquire("game.lock"));
+  EndDxLib();
+  EXPECT_TRUE(otherCopy.acquire("game.lock"));
+}
+
+TEST_F(PlatformApi, NoDisplayFailsStartAndLeavesNothingHeld) {
+  host.failOpen("no display available: test");
+  EXPECT_EQ(StartDxLib(), -1);
+  platform::InstanceLock next;
+  EXPECT_TRUE(next.acquire("game.lock"));
+}
+
+TEST_F(PlatformApi, CallsBeforeStartAreHarmless) {
+  EXPECT_EQ(SetDrawBrightness(10, 20, 30), 0);
+  EXPECT_EQ(SetBlendMode(1, 128), 0);
+  EXPECT_EQ(GetMillisecondCount(0), 0);
+  EXPECT_NE(ProcessMessage(), 0);
+  EXPECT_EQ(IsKeyPressed(platform::key::Escape), 0);
+  EXPECT_EQ(GetPadInputBits(1), 0);
+  EXPECT_EQ(FlipScreen(), -1);
+  WaitMilliseconds(100);
+  EXPECT_EQ(OpenFileForReading("no such file", 0), 0);
+}
+
+TEST_F(PlatformApi, VirtualClockMovesOnlyByWaiting) {
+  start();
+  const int before = GetMillisecondCount(0);
+  EXPECT_EQ(GetMillisecondCount(0), before);
+  WaitMilliseconds(16);
+  WaitMilliseconds(0);
+  WaitMilliseconds(-5);
+  EXPECT_EQ(GetMillisecondCount(0), before + 16);
+}
+
+TEST_F(PlatformApi, ScriptedKeysAndPadFollowThePasses) {
+  host.holdKey(platform::key::Up, 2, 3);
+  host.holdPad(1u << 4, 3, 3);
+  host.closeAtPass(5);
+  start();
+  struct Seen {
+    int up;
+    int z;
+    int pad;
+  };
+  std::vector<Seen> seen;
+  seen.push_back({IsKeyPressed(platform::key::Up), IsKeyPressed(platform::key::Z), GetPadInputBits(1)});
+  while (ProcessMessage() == 0) {
+    char table[256];
+    GetKeyStateTable(table);
+    seen.push_back({table[platform::key::Up], table[platform::key::Z], GetPadInputBits(1)});
+  }
+  const std::vector<Seen> expected = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 16}, {0, 0, 0}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(seen[i].up, expected[i].up) << "pass " << i;
+    EXPECT_EQ(seen[i].z, expected[i].z) << "pass " << i;
+    EXPECT_EQ(seen[i].pad, expected[i].pad) << "pass " << i;
+  }
+  EXPECT_EQ(host.passes(), 5);
+}
+
+TEST_F(PlatformApi, OutOfRangeKeysAndOtherPadsAreNeverDown) {
+  host.holdKey(platform::key::Escape, 0, 10);
+  host.holdPad(0xFFFFFFFFu, 0, 10);
+  start();
+  EXPECT_EQ(IsKeyPressed(platform::key::Escape), 1);
+  EXPECT_EQ(IsKeyPressed(-1), 0);
+  EXPECT_EQ(IsKeyPressed(256), 0);
+  EXPECT_EQ(GetPadInputBits(2), 0);
+}
+
+TEST(KeyCodes, SettingsCodesOfCommonKeys) {
+  // SDL's scancode numbers (USB usage ids) against the settings-file codes.
+  const struct {
+    int scancode;
+    int code;
+  } cases[] = {
+      {41, platform::key::Escape}, {82, platform::key::Up}, {81, platform::key::Down},
+      {80, platform::key::Left},   {79, platform::key::Right}, {29, platform::key::Z},
+      {27, platform::key::X},      {6, platform::key::C},   {4, platform::key::A},
+      {22, platform::key::S},      {7, platform::key::D},   {40, 0x1C /* Return */},
+      {44, 0x39 /* Space */},      {-1, 0},                 {100000, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::keyCodeFromScancode(c.scancode), c.code) << c.scancode;
+}
+
+TEST_F(PlatformApi, InvalidHandlesDoNothing) {
+  start();
+  ClearScreen();
+  for (const int handle : {0, -1, 12345}) {
+    EXPECT_EQ(DrawImage(0, 0, handle, 0), -1);
+    EXPECT_EQ(DrawImageStretched(0, 0, 10, 10, handle, 0), -1);
+    EXPECT_EQ(DrawImageRotated(5, 5, 0, 0, 1.0, 0.5, handle, 0, 0), -1);
+    int w = 7, h = 7;
+    EXPECT_EQ(GetImageSize(handle, &w, &h), -1);
+    EXPECT_EQ(DeleteImageHandle(handle, 0), -1);
+    EXPECT_EQ(PlaySoundHandle(handle, 1, 1), -1);
+    EXPECT_EQ(DeleteSoundHandle(handle, 0), -1);
+    EXPECT_EQ(ReadFileLine(nullptr, handle), -1);
+  }
+  FlipScreen();
+  EXPECT_EQ(presentedPixel(0, 0), 0u);
+}
+
+TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
+  // A 4 x 2 picture: left half red, right half blue.
+  std::vector<std::uint32_t> pixels(8);
+  for (int i = 0; i < 8; ++i) pixels[static_cast<std::size_t>(i)] = (i % 4) < 2 ? 0xFF0000u : 0x0000FFu;
+  ASSERT_TRUE(platform::writePng("sheet.png", pixels.data(), 4, 2));
+  start();
+
+  const int whole = LoadImageToHandle("sheet.png", 0);
+  ASSERT_GT(whole, 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(GetImageSize(whole, &w, &h), 0);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 2);
+
+  int cells[2] = {-1, -1};
+  ASSERT_EQ(LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, cells, 0), 0);
+  EXPECT_EQ(GetImageSize(cells[1], &w, &h), 0);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+
+  int tooBig[4];
+  EXPECT_EQ(LoadImageDivided("sheet.png", 4, 2, 2, 2, 2, tooBig, 0), -1) << "the sheet is too small";
+  EXPECT_EQ(LoadImageToHandle("missing.png", 0), -1);
+  std::ofstream("broken.png") << "not a picture";
+  EXPECT_EQ(LoadImageToHandle("broken.png", 0), -1);
+
+  ClearScreen();
+  DrawImage(10, 10, cells[0], 0);
+  DrawImage(20, 10, cells[1], 0);
+  FlipScreen();
+  EXPECT_EQ(presentedPixel(10, 10), 0xFF0000u);
+  EXPECT_EQ(presentedPixel(11, 11), 0xFF0000u);
+  EXPECT_EQ(presentedPixel(12, 10), 0u) << "a cell draws nothing of its neighbour";
+  EXPECT_EQ(presentedPixel(20, 10), 0x0000FFu);
+
+  EXPECT_EQ(DeleteImageHandle(cells[0], 0), 0);
+  EXPECT_EQ(DrawImage(0, 0, cells[0], 0), -1);
+  EXPECT_EQ(DrawImage(0, 0, cells[1], 0), 0) << "the sheet lives while one cell does";
+}
+
+TEST_F(PlatformApi, ColoursPackAndMinusOneIsWhite) {
+  EXPECT_EQ(MakeScreenColor(255, 128, 1), 0xFF8001);
+  EXPECT_EQ(MakeScreenColor(300, -4, 0), 0xFF0000);
+  start();
+  SetBlendMode(0, 255);
+  ClearScreen();
+  DrawRectangleShape(0, 0, 2, 2, -1, 1);
+  FlipScreen();
+  EXPECT_EQ(presentedPixel(1, 1), 0xFFFFFFu);
+  EXPECT_EQ(presentedPixel(2, 2), 0u) << "right and bottom edges are exclusive";
+}
+
+TEST_F(PlatformApi, FontsWorkAcrossStartUpAndAnswerMinusOneAfterShutDown) {
+  const int early = CreateFontToHandle(nullptr, 16, -1, -1, -1, -1, 0, -1, -1);
+  start();
+  EXPECT_GT(GetTextWidthWithFont("ABC", 3, early, 0), 0) << "a font made before start-up works after it";
+  EndDxLib();
+  EXPECT_EQ(DeleteFontHandle(early), -1);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "support/TempFolder.h"
+
+#include <atomic>
+#include <string>
+#include <unistd.h>
+
+namespace testsupport {
+
+TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
+  static std::atomic<int> counter{0};
+  const std::string name = "game-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  path_ = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+  std::filesystem::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path gameFolder() { return GAME_DIR_PATH; }
+
+}  // namespace testsupport

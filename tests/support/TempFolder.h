@@ -1,0 +1,26 @@
+// A fresh folder under the system's temporary folder, made the working folder
+// for the fixture's lifetime (the game reads and writes relative to it).
+#pragma once
+
+#include <filesystem>
+
+namespace testsupport {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// The game's built working folder (assets and all), for tests that copy from it.
+std::filesystem::path gameFolder();
+
+}  // namespace testsupport
