@@ -1,0 +1,188 @@
+#include "frame/Config.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+#include "platform/SafeFile.h"
+
+namespace {
+
+constexpr const char* kFileName = "Config.ini";
+constexpr int kVersion = 19;
+constexpr std::streamsize kTextCapacity = 256;  // 255 characters and the zero
+
+constexpr const char* kScreenModeWords[] = {"FULLSCREEN", "WINDOW"};
+constexpr const char* kSwitchWords[] = {"FALSE", "TRUE"};
+
+// The order of the ten buttons on the "KeyBoard" and "GamePad" lines.
+constexpr GameButton kFileOrder[kGameButtonCount] = {
+    GameButton::Up,     GameButton::Down, GameButton::Left,     GameButton::Right,     GameButton::Decide,
+    GameButton::Cancel, GameButton::Menu, GameButton::TurnPlus, GameButton::TurnMinus, GameButton::Fast,
+};
+
+constexpr int kDefaultKeys[kGameButtonCount] = {208, 203, 205, 200, 44, 45, 46, 30, 31, 32};
+
+// A number that does not parse leaves the field as it was (and the stream
+// failed, so everything after it reads as missing).
+void readNumber(std::istream& in, int& field) {
+  int value = 0;
+  if (in >> value) field = value;
+}
+
+// Finds the first word contained in the value; -1 when neither is.
+int matchWord(const std::string& value, const char* const (&words)[2]) {
+  for (int i = 0; i < 2; ++i) {
+    if (value.find(words[i]) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+void readButtonList(std::istream& in, int (&list)[kGameButtonCount]) {
+  for (int k = 0; k < kGameButtonCount; ++k) {
+    // Whatever stands between two numbers is skipped through its ':'.
+    if (k > 0) readConfigKey(in, "");
+    readNumber(in, list[buttonIndex(kFileOrder[k])]);
+  }
+}
+
+}  // namespace
+
+bool readConfigKey(std::istream& in, const std::string& key) {
+  char text[kTextCapacity] = {};
+  in.getline(text, kTextCapacity, ':');
+  return std::string_view(text).find(key) != std::string_view::npos;
+}
+
+std::string readConfigValue(std::istream& in) {
+  char text[kTextCapacity] = {};
+  in.getline(text, kTextCapacity);
+  std::string value(text);
+  // The file's lines end in CR LF; the CR is part of the line end, not the value.
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  return value;
+}
+
+Config& Config::instance() {
+  static Config config;
+  return config;
+}
+
+Config::Config() { load(); }
+
+void Config::setDefaults() {
+  version = kVersion;
+  screenMode = 0;
+  waitVSync = 1;
+  drawSkip = 1;
+  shadow = 1;
+  bgmVolume = 200;
+  seVolume = 200;
+  for (int i = 0; i < kGameButtonCount; ++i) {
+    keyBoard[i] = kDefaultKeys[i];
+    gamePad[i] = i + 1;
+  }
+}
+
+void Config::load() {
+  // Binary, so that the same bytes are read on every system; the CR of each
+  // line end is dropped by readConfigValue or skipped by the number reads.
+  std::ifstream in(kFileName, std::ios::binary);
+  if (!in) {
+    setDefaults();
+    return;
+  }
+
+  if (!readConfigKey(in, "Version")) {
+    setDefaults();
+    return;
+  }
+  readNumber(in, version);
+  if (version != kVersion) {
+    setDefaults();
+    return;
+  }
+
+  // A word that matches neither choice resets everything read so far, yet
+  // the lines after it still apply.
+  struct WordSetting {
+    const char* key;
+    int Config::*field;
+    const char* const (&words)[2];
+  };
+  const WordSetting wordSettings[] = {
+      {"ScreenMode", &Config::screenMode, kScreenModeWords},
+      {"WaitVSync", &Config::waitVSync, kSwitchWords},
+      {"DrawSkip", &Config::drawSkip, kSwitchWords},
+      {"Shadow", &Config::shadow, kSwitchWords},
+  };
+  for (const WordSetting& setting : wordSettings) {
+    if (!readConfigKey(in, setting.key)) {
+      setDefaults();
+      return;
+    }
+    const int choice = matchWord(readConfigValue(in), setting.words);
+    if (choice >= 0) {
+      this->*setting.field = choice;
+    } else {
+      setDefaults();
+    }
+  }
+
+  for (auto [key, field] :
+       {std::pair{"BgmVolume", &Config::bgmVolume}, std::pair{"SeVolume", &Config::seVolume}}) {
+    if (!readConfigKey(in, key)) {
+      setDefaults();
+      return;
+    }
+    readNumber(in, this->*field);
+    if (this->*field < 0 || this->*field > 255) {
+      setDefaults();
+      return;
+    }
+  }
+
+  if (!readConfigKey(in, "KeyBoard")) {
+    setDefaults();
+    return;
+  }
+  readButtonList(in, keyBoard);
+  if (!readConfigKey(in, "GamePad")) {
+    setDefaults();
+    return;
+  }
+  readButtonList(in, gamePad);
+}
+
+void Config::save() const {
+  // CR LF line ends on every system, so the file reads the same everywhere.
+  std::string text;
+  auto line = [&](const char* label, const std::string& value) {
+    text += label;
+    text += value;
+    text += "\r\n";
+  };
+  auto list = [](const int(&values)[kGameButtonCount]) {
+    std::string joined;
+    for (GameButton button : kFileOrder) joined += " : " + std::to_string(values[buttonIndex(button)]);
+    return joined;
+  };
+  // The fields only ever hold 0 or 1 here; anything else writes the first word.
+  auto word = [](const char* const(&words)[2], int value) { return std::string(words[value == 1 ? 1 : 0]); };
+
+  line("Version        : ", std::to_string(version));
+  line("ScreenMode     : ", word(kScreenModeWords, screenMode));
+  line("WaitVSync      : ", word(kSwitchWords, waitVSync));
+  line("DrawSkip       : ", word(kSwitchWords, drawSkip));
+  line("Shadow         : ", word(kSwitchWords, shadow));
+  line("BgmVolume      : ", std::to_string(bgmVolume));
+  line("SeVolume       : ", std::to_string(seVolume));
+  line("KeyBoard      ", list(keyBoard));
+  line("GamePad       ", list(gamePad));
+
+  std::string error;
+  if (!platform::replaceFileContents(kFileName, text.data(), text.size(), error)) {
+    std::fprintf(stderr, "The settings could not be saved to %s (%s); the previous file is kept.\n",
+                 kFileName, error.c_str());
+  }
+}
