@@ -1,7 +1,7 @@
-#include "app/TestCard.h"
+#include "frame/GameMain.h"
 #include "platform/SdlHost.h"
 
 int main() {
   platform::SdlHost host;
-  return runTestCard(host);
+  return runGame(host);
 }

@@ -1,0 +1,127 @@
+#include "frame/GameMain.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "frame/Config.h"
+#include "frame/FontCache.h"
+#include "frame/FrameTimer.h"
+#include "frame/HandleRegistry.h"
+#include "frame/InputBase.h"
+#include "frame/SaveData.h"
+#include "frame/ScreenContext.h"
+#include "platform/KeyCodes.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr const char* kCaption = "くるみるた ver 1.02";
+constexpr int kWindowIcon = 101;
+constexpr int kOverlayFont = 12;
+// Passes skipped in a row before one is drawn whatever the clock says.
+constexpr int kMaxSkippedPasses = 60;
+
+std::unique_ptr<IGameMode> current;
+std::unique_ptr<IGameMode> next;
+
+// The four steps of a mode switch, run once the old mode's update is over so
+// that it is never deleted while its own code still runs.
+void finishModeChange() {
+  if (!next) return;
+  if (current) current->leave();
+  current.reset();
+  current = std::move(next);
+  HandleRegistry::instance().releaseUnused();
+}
+
+void drawRates(const FrameTimer& timer) {
+  const int white = MakeScreenColor(255, 255, 255);
+  SetBlendMode(0, 255);
+  sharedScreenContext().resetBright();
+  FontCache::select(kOverlayFont);
+  drawFormatText(582, 0, white, "FPS%4.2f", timer.shownFps);
+  drawFormatText(582, 12, white, "DPS%4.2f", timer.shownDps);
+}
+
+void runMainLoop() {
+  FrameTimer timer(GetMillisecondCount(0));
+  int skippedPasses = 0;
+  FontCache::acquire(kOverlayFont);
+  while (!IsKeyPressed(platform::key::Escape)) {
+    if (ProcessMessage() != 0) break;
+    const InputDevices& devices = inputDevices();
+    devices[0]->update();
+    devices[1]->update();
+    const int result = current->update();
+    finishModeChange();
+    if (result != 0) break;
+    ++timer.frames;
+
+    const bool draw = Config::instance().drawSkip == 0 || timer.onTime(GetMillisecondCount(0)) ||
+                      skippedPasses >= kMaxSkippedPasses;
+    if (draw) {
+      current->draw();
+      ++timer.draws;
+      skippedPasses = 0;
+      drawRates(timer);
+      FlipScreen();
+      timer.wait();
+    } else {
+      timer.skipped(GetMillisecondCount(0));
+      ++skippedPasses;
+    }
+  }
+  FontCache::release(kOverlayFont);
+}
+
+void deleteModes() {
+  if (next) next->leave();
+  next.reset();
+  if (current) current->leave();
+  current.reset();
+}
+
+}  // namespace
+
+IGameMode* currentMode() { return current.get(); }
+
+void changeMode(std::unique_ptr<IGameMode> mode) {
+  // A second request in the same update replaces the first, which never ran.
+  if (next) next->leave();
+  next = std::move(mode);
+}
+
+int runGame(platform::Host& host, FirstModeFactory firstMode) {
+  platformUseHost(&host);
+  SetWindowIconResource(kWindowIcon);
+  EnableLogFile(0);
+  ChangeWindowMode(Config::instance().screenMode);
+  SetWindowCaption(kCaption);
+  if (StartDxLib() == -1) return -1;
+  SetFlipVSyncWait(Config::instance().waitVSync);
+  SelectDrawTarget(-2);
+  SetTextureSplitting(0);
+  SetTransparentColor(0, 0, 0);
+  SetSamplingFilter(1);
+
+  try {
+    current = firstMode(sharedScreenContext());
+    runMainLoop();
+    deleteModes();
+  } catch (const std::exception& error) {
+    // A missing picture or script: nothing can be shown, so the game ends
+    // here without touching the settings or the save.
+    std::fprintf(stderr, "%s\n", error.what());
+    try {
+      deleteModes();
+    } catch (const std::exception&) {
+    }
+    EndDxLib();
+    return 1;
+  }
+  HandleRegistry::instance().releaseUnused();
+  Config::instance().save();
+  SaveData::instance().write();
+  EndDxLib();
+  return 0;
+}

@@ -1,0 +1,31 @@
+// The program's spine: start-up, the 60-per-second main loop with its rate
+// display, the switch between top-level modes, and the shut-down.
+#pragma once
+
+#include <memory>
+
+#include "frame/IGameMode.h"
+
+namespace platform {
+class Host;
+}
+class ScreenContext;
+
+// Builds the first mode of a run on the shared screen context.
+using FirstModeFactory = std::unique_ptr<IGameMode> (*)(ScreenContext& screen);
+
+// The game's own first mode: the title.
+std::unique_ptr<IGameMode> createFirstMode(ScreenContext& screen);
+
+// Runs the game on `host` until it ends. 0 after a normal end, -1 when the
+// platform cannot start, 1 after a fatal error (a missing picture), which is
+// told on standard error and writes neither the settings nor the save.
+int runGame(platform::Host& host, FirstModeFactory firstMode = createFirstMode);
+
+// The current top-level mode; null outside `runGame`.
+IGameMode* currentMode();
+// Replaces the current mode by `next`, already built and entered. Called from
+// inside the current mode's update; the switch completes as soon as that
+// update returns: the old mode leaves and is deleted, `next` becomes current
+// and every asset nobody holds any more is let go.
+void changeMode(std::unique_ptr<IGameMode> next);

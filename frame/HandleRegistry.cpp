@@ -1,0 +1,26 @@
+#include "frame/HandleRegistry.h"
+
+HandleRegistry::HandleRegistry() : slots_(kInitialSlots) {}
+
+HandleRegistry& HandleRegistry::instance() {
+  static HandleRegistry registry;
+  return registry;
+}
+
+HandleSlot& HandleRegistry::slot(int index) {
+  if (index < 0) {
+    scratch_ = HandleSlot{};
+    return scratch_;
+  }
+  if (index >= size()) slots_.resize(static_cast<std::size_t>(index) + 1);
+  return slots_[static_cast<std::size_t>(index)];
+}
+
+void HandleRegistry::releaseUnused() {
+  for (HandleSlot& s : slots_) {
+    if (s.refCount == 0 && s.block) {
+      s.block->releaseHandles();
+      s.block.reset();
+    }
+  }
+}

@@ -1,0 +1,282 @@
+// The program's start-up, main loop, mode switch and shut-down, run for real
+// on the headless host with a probe mode in place of the title.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+
+#include "frame/Config.h"
+#include "frame/FrameTimer.h"
+#include "frame/GameMain.h"
+#include "frame/HandleRegistry.h"
+#include "frame/SaveData.h"
+#include "platform/HeadlessHost.h"
+#include "platform/InstanceLock.h"
+#include "platform/KeyCodes.h"
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the probe modes of one run did, in order.
+struct Journal {
+  std::vector<std::string> events;
+  int updates = 0;
+  int draws = 0;
+  std::function<int(int update)> onUpdate;  // the update's result
+};
+
+Journal* journal = nullptr;
+
+class ProbeMode : public IGameMode {
+ public:
+  explicit ProbeMode(std::string name) : name_(std::move(name)) {
+    journal->events.push_back(name_ + " built");
+  }
+  ~ProbeMode() override { journal->events.push_back(name_ + " deleted"); }
+  void leave() override { journal->events.push_back(name_ + " left"); }
+  int update() override {
+    ++journal->updates;
+    journal->events.push_back(name_ + " update");
+    return journal->onUpdate ? journal->onUpdate(journal->updates) : 0;
+  }
+  void draw() override {
+    ++journal->draws;
+    journal->events.push_back(name_ + " draw");
+  }
+
+ private:
+  std::string name_;
+};
+
+std::unique_ptr<IGameMode> firstProbe(ScreenContext&) { return std::make_unique<ProbeMode>("first"); }
+
+// A block in a catalog slot nobody uses, to see when the registry lets go.
+class MarkerBlock : public HandleBlock {
+ public:
+  explicit MarkerBlock(bool* released) : released_(released) {}
+  void releaseHandles() override { *released_ = true; }
+
+ private:
+  bool* released_;
+};
+
+class GameMainRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal = &log;
+    Config::instance().load();
+    SaveData::instance().path.clear();
+  }
+  void TearDown() override {
+    journal = nullptr;
+    platformUseHost(nullptr);
+  }
+
+  int run() { return runGame(host, firstProbe); }
+
+  static std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  testsupport::TempFolder folder;
+  platform::HeadlessHost host;
+  Journal log;
+};
+
+const char* const kDefaultConfig =
+    "Version        : 19\r\n"
+    "ScreenMode     : FULLSCREEN\r\n"
+    "WaitVSync      : TRUE\r\n"
+    "DrawSkip       : TRUE\r\n"
+    "Shadow         : TRUE\r\n"
+    "BgmVolume      : 200\r\n"
+    "SeVolume       : 200\r\n"
+    "KeyBoard       : 200 : 208 : 203 : 205 : 44 : 45 : 46 : 30 : 31 : 32\r\n"
+    "GamePad        : 4 : 1 : 2 : 3 : 5 : 6 : 7 : 8 : 9 : 10\r\n";
+
+TEST_F(GameMainRun, EscapeHeldAtStartRunsNoPassButShutsDownNormally) {
+  host.holdKey(platform::key::Escape, 0, 0);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(log.updates, 0);
+  EXPECT_EQ(host.passes(), 0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"first built", "first left", "first deleted"}));
+  EXPECT_EQ(fileText("Config.ini"), kDefaultConfig);
+  EXPECT_FALSE(fs::exists("save")) << "no save file is chosen, so none is written";
+  EXPECT_FALSE(host.isOpen());
+}
+
+TEST_F(GameMainRun, StartsWithTheSettingsWindowModeAndCaption) {
+  host.closeAtPass(1);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(host.windowSettings().windowed) << "full screen by default";
+  EXPECT_TRUE(host.windowSettings().vsync);
+  EXPECT_EQ(host.windowSettings().caption, "くるみるた ver 1.02");
+}
+
+TEST_F(GameMainRun, EndsByClosedWindowEscapeOrUpdateResult) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::HeadlessHost&, Journal&)> arrange;
+    int updates;
+  };
+  const Case cases[] = {
+      {"window closes at the 5th pump", [](auto& h, auto&) { h.closeAtPass(5); }, 4},
+      {"Escape down after the 3rd pass", [](auto& h, auto&) { h.holdKey(platform::key::Escape, 3, 9); }, 3},
+      {"update returns 1 on the 2nd pass",
+       [](auto&, auto& j) { j.onUpdate = [](int n) { return n == 2 ? 1 : 0; }; }, 2},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempFolder runFolder;
+    platform::HeadlessHost runHost;
+    Journal runLog;
+    journal = &runLog;
+    c.arrange(runHost, runLog);
+    EXPECT_EQ(runGame(runHost, firstProbe), 0) << c.name;
+    EXPECT_EQ(runLog.updates, c.updates) << c.name;
+    EXPECT_TRUE(fs::exists("Config.ini")) << c.name;
+  }
+}
+
+TEST_F(GameMainRun, OnTimeEveryPassIsDrawnAndPacedToTheSixtiethOfASecond) {
+  host.closeAtPass(31);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(log.updates, 30);
+  EXPECT_EQ(log.draws, 30);
+  EXPECT_EQ(host.framesPresented(), 30);
+  // Pass 30 of the window is due at trunc(30 * 1000 / 60) = 500 ms.
+  EXPECT_EQ(host.now(), 500u);
+}
+
+TEST_F(GameMainRun, BehindTheClockSkipsDrawingButDrawsThe61stPass) {
+  host.setMsPerPump(40);
+  host.closeAtPass(63);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(log.updates, 62);
+  EXPECT_EQ(log.draws, 1) << "60 passes skipped in a row, then the 61st is drawn";
+}
+
+TEST_F(GameMainRun, WithoutSkippingEveryPassIsDrawnEvenWhenBehind) {
+  std::string config = kDefaultConfig;
+  const std::size_t at = config.find("DrawSkip       : TRUE");
+  config.replace(at + 17, 4, "FALSE");
+  std::ofstream("Config.ini", std::ios::binary) << config;
+  Config::instance().load();
+  ASSERT_EQ(Config::instance().drawSkip, 0);
+  host.setMsPerPump(40);
+  host.closeAtPass(11);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(log.draws, 10);
+}
+
+TEST_F(GameMainRun, RatesAreShownInTheTopRightCorner) {
+  host.closeAtPass(2);
+  EXPECT_EQ(run(), 0);
+  const auto& frame = host.lastFrame();
+  int lit = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 582; x < 640; ++x) lit += frame[static_cast<std::size_t>(y * 640 + x)] != 0;
+  }
+  EXPECT_GT(lit, 40) << "the FPS and DPS lines are drawn";
+  int elsewhere = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 560; ++x) elsewhere += frame[static_cast<std::size_t>(y * 640 + x)] != 0;
+  }
+  EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(GameMainRun, ModeSwitchDrawsTheNewModeInTheSamePassAndReleasesOnlyThen) {
+  bool released = false;
+  HandleSlot& marker = HandleRegistry::instance().slot(900);
+  marker.refCount = 0;
+  marker.block = std::make_unique<MarkerBlock>(&released);
+  log.onUpdate = [&](int n) {
+    if (n == 2) {
+      EXPECT_FALSE(released) << "nothing is let go before the switch";
+      changeMode(std::make_unique<ProbeMode>("second"));
+      EXPECT_FALSE(released) << "the old mode is still current while its update runs";
+    }
+    return 0;
+  };
+  host.closeAtPass(4);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(released);
+  const std::vector<std::string> expected = {
+      "first built",   "first update", "first draw",    "first update",  "second built",
+      "first left",    "first deleted", "second draw",  "second update", "second draw",
+      "second left",   "second deleted"};
+  EXPECT_EQ(log.events, expected);
+}
+
+TEST_F(GameMainRun, AFatalErrorEndsWithoutWritingSettingsOrSave) {
+  SaveData::instance().open("save/save03.KMsave", false);
+  log.onUpdate = [](int n) -> int {
+    if (n == 3) throw std::runtime_error("Exception : DX_Texture::load");
+    return 0;
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Exception : DX_Texture::load"), std::string::npos);
+  EXPECT_FALSE(fs::exists("Config.ini"));
+  EXPECT_FALSE(fs::exists("save/save03.KMsave"));
+  EXPECT_FALSE(host.isOpen()) << "the platform is shut down";
+  EXPECT_EQ(log.events.back(), "first deleted");
+}
+
+TEST_F(GameMainRun, ShutDownWritesTheChosenSave) {
+  SaveData::instance().open("save/save07.KMsave", false);
+  host.closeAtPass(1);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fs::file_size("save/save07.KMsave"), SaveRecord::kSize);
+}
+
+TEST_F(GameMainRun, NoDisplayEndsAtOnceWithMinusOne) {
+  host.failOpen("no display available: test");
+  EXPECT_EQ(run(), -1);
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_FALSE(fs::exists("Config.ini"));
+}
+
+TEST(GameExecutable, ASecondCopyInTheSameFolderExitsWith255) {
+  testsupport::TempFolder folder;
+  platform::InstanceLock firstCopy;
+  ASSERT_TRUE(firstCopy.acquire("game.lock"));
+  std::string command = "'";
+  command += (testsupport::gameFolder() / "game").string();
+  command += "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_FALSE(fs::exists("Config.ini"));
+}
+
+TEST(FrameTimer, WindowsCloseEvery500MsWithTheirOwnClockReading) {
+  FrameTimer timer(1000);
+  EXPECT_EQ(timer.shownFps, 60.0);
+  // 25 passes counted, 20 drawn, then a skipped pass past the window's end.
+  timer.frames = 25;
+  timer.draws = 20;
+  EXPECT_TRUE(timer.onTime(1000 + 416));
+  EXPECT_FALSE(timer.onTime(1000 + 417));
+  timer.skipped(1000 + 499);
+  EXPECT_EQ(timer.frames, 25) << "the window has not run out";
+  timer.skipped(1000 + 530);
+  EXPECT_EQ(timer.startTime, 1530);
+  EXPECT_EQ(timer.frames, 0);
+  EXPECT_DOUBLE_EQ(timer.shownFps, 50.0);
+  EXPECT_DOUBLE_EQ(timer.shownDps, 40.0);
+}
+
+}  // namespace
