@@ -43,10 +43,19 @@ void drawRates(const FrameTimer& timer) {
   drawFormatText(582, 12, white, "DPS%4.2f", timer.shownDps);
 }
 
+// Holds the rate display's font for the loop, also when a fatal error ends it.
+class OverlayFont {
+ public:
+  OverlayFont() { FontCache::acquire(kOverlayFont); }
+  ~OverlayFont() { FontCache::release(kOverlayFont); }
+  OverlayFont(const OverlayFont&) = delete;
+  OverlayFont& operator=(const OverlayFont&) = delete;
+};
+
 void runMainLoop() {
   FrameTimer timer(GetMillisecondCount(0));
   int skippedPasses = 0;
-  FontCache::acquire(kOverlayFont);
+  const OverlayFont overlayFont;
   while (!IsKeyPressed(platform::key::Escape)) {
     if (ProcessMessage() != 0) break;
     const InputDevices& devices = inputDevices();
@@ -71,7 +80,6 @@ void runMainLoop() {
       ++skippedPasses;
     }
   }
-  FontCache::release(kOverlayFont);
 }
 
 void deleteModes() {

@@ -1,0 +1,324 @@
+// Sound effects and music bound to catalog entries, loaded through the shared
+// handle registry and played through the real platform on the headless host,
+// which records every start and stop.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/Config.h"
+#include "frame/DX_Se.h"
+#include "frame/HandleRegistry.h"
+#include "frame/ResourceCatalog.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Call = platform::HeadlessHost::SoundCall;
+
+constexpr int kCursor = 114;  // "Se/cursor.wav"
+constexpr int kOpen = 115;    // "Se/open.wav"
+constexpr int kClose = 116;   // "Se/close.wav", never written
+constexpr int kFalma = 145;   // "Bgm/01 falma.ogg"
+constexpr int kGreen = 146;   // "Bgm/02 Green.ogg"
+constexpr int kSin = 147;     // "Bgm/03 sin.ogg", never written
+
+// A 44-byte RIFF header and `ms` milliseconds of 16-bit mono PCM at 22050 Hz.
+// The music entries get WAV data too: the decoder goes by the content, not by
+// the name.
+void writeWav(const std::string& path, int ms) {
+  fs::create_directories(fs::path(path).parent_path());
+  const std::uint32_t rate = 22050;
+  const std::uint32_t samples = rate * static_cast<std::uint32_t>(ms) / 1000;
+  const std::uint32_t dataBytes = samples * 2;
+  std::vector<std::uint8_t> bytes;
+  const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  const auto u32 = [&](std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  };
+  const auto u16 = [&](std::uint32_t x) {
+    for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  };
+  text("RIFF");
+  u32(36 + dataBytes);
+  text("WAVE");
+  text("fmt ");
+  u32(16);
+  u16(1);         // PCM
+  u16(1);         // mono
+  u32(rate);
+  u32(rate * 2);  // bytes per second
+  u16(2);         // bytes per frame
+  u16(16);        // bits per sample
+  text("data");
+  u32(dataBytes);
+  for (std::uint32_t i = 0; i < samples; ++i) u16((i / 25) % 2 ? 0x1000 : 0xF000);  // a square wave
+  ASSERT_EQ(bytes.size(), 44u + dataBytes);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeSound(int slot, int ms = 500) { writeWav(resource(slot).path, ms); }
+
+HandleSlot& slotOf(int slot) { return HandleRegistry::instance().slot(slot); }
+
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedVolume_ = Config::instance().seVolume;
+    platformUseHost(&host);
+    ASSERT_EQ(StartDxLib(), 0);
+  }
+  void TearDown() override {
+    // Every object of the test is gone: nothing may hold an entry any more,
+    // and nothing is carried to the next test.
+    HandleRegistry& registry = HandleRegistry::instance();
+    for (int s = 0; s < ResourceCatalog::kEntries; ++s) {
+      EXPECT_EQ(registry.slot(s).refCount, 0) << "slot " << s << " is still held after the test";
+      registry.slot(s).refCount = 0;
+    }
+    registry.releaseUnused();
+    EndDxLib();
+    platformUseHost(nullptr);
+    Config::instance().seVolume = savedVolume_;
+  }
+
+  const std::vector<Call>& calls() const { return host.soundCalls(); }
+
+  testsupport::TempFolder folder;
+  platform::HeadlessHost host;
+
+ private:
+  int savedVolume_ = 0;
+};
+
+// ---- Effects ------------------------------------------------------------------------
+
+TEST_F(SoundTest, TwoObjectsShareOneLoadWithCountTwo) {
+  writeSound(kCursor);
+  DX_Se first;
+  first.load(resource(kCursor));
+  ASSERT_TRUE(first.loaded);
+  const int handle = *first.block;
+  EXPECT_GT(handle, 0);
+  EXPECT_EQ(slotOf(kCursor).refCount, 1);
+
+  fs::remove(resource(kCursor).path);  // only the registry can give it now
+  DX_Se second;
+  second.load(resource(kCursor));
+  ASSERT_TRUE(second.loaded);
+  EXPECT_EQ(*second.block, handle);
+  EXPECT_EQ(slotOf(kCursor).refCount, 2);
+
+  second.play(1);
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0].kind, Call::Kind::Start);
+  EXPECT_EQ(calls()[0].handle, handle);
+  EXPECT_FALSE(calls()[0].loop) << "type 1 plays once";
+}
+
+TEST_F(SoundTest, AFourthQuickPlayRestartsTheOldestOfThreeVoices) {
+  writeSound(kCursor, 1000);
+  DX_Se se;
+  se.load(resource(kCursor));
+  const int handle = *se.block;
+  for (int i = 0; i < 4; ++i) se.play(1);
+  ASSERT_EQ(calls().size(), 5u);
+  for (int i : {0, 1, 2}) EXPECT_EQ(calls()[static_cast<std::size_t>(i)].kind, Call::Kind::Start) << i;
+  EXPECT_EQ(calls()[3].kind, Call::Kind::Stop) << "the first voice still sounds and is cut off";
+  EXPECT_EQ(calls()[4].kind, Call::Kind::Start);
+  for (const Call& c : calls()) EXPECT_EQ(c.handle, handle);
+}
+
+TEST_F(SoundTest, AnEffectPlaysOnWhenItsObjectLetsItGo) {
+  writeSound(kCursor, 1000);
+  int handle = 0;
+  {
+    DX_Se se;
+    se.load(resource(kCursor));
+    handle = *se.block;
+    se.play(1);
+    se.unload();
+    EXPECT_EQ(slotOf(kCursor).refCount, 0);
+    se.unload();
+    EXPECT_EQ(slotOf(kCursor).refCount, 0) << "a second unload changes nothing";
+    se.play(1);  // unloaded: nothing
+  }
+  ASSERT_EQ(calls().size(), 1u) << "no stop, and no play once unloaded";
+  EXPECT_EQ(IsSoundPlaying(handle), 1);
+  ASSERT_NE(slotOf(kCursor).block, nullptr) << "kept until a release moment";
+  HandleRegistry::instance().releaseUnused();
+  EXPECT_EQ(slotOf(kCursor).block, nullptr);
+  EXPECT_EQ(IsSoundPlaying(handle), -1) << "given back to the platform";
+}
+
+TEST_F(SoundTest, TheDestructorLetsGoOfTheEntry) {
+  writeSound(kCursor);
+  {
+    DX_Se se;
+    se.load(resource(kCursor));
+    DX_Se other;
+    other.load(resource(kCursor));
+    EXPECT_EQ(slotOf(kCursor).refCount, 2);
+  }
+  EXPECT_EQ(slotOf(kCursor).refCount, 0);
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(SoundTest, AMissingSoundStaysSilent) {
+  writeSound(kCursor);
+  DX_Se se;
+  se.load(resource(kCursor));
+  EXPECT_NO_THROW(se.load(resource(kClose)));
+  EXPECT_FALSE(se.loaded);
+  EXPECT_EQ(slotOf(kCursor).refCount, 0) << "what it held before is let go";
+  EXPECT_EQ(slotOf(kClose).refCount, 0);
+  EXPECT_EQ(slotOf(kClose).block, nullptr);
+  se.play(1);
+
+  DX_Bgm music;
+  EXPECT_NO_THROW(music.load(resource(kSin)));
+  EXPECT_FALSE(music.loaded);
+  music.play(3);  // hands the platform -1
+  music.unload();
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
+  writeSound(kOpen);
+  Config::instance().seVolume = 77;
+  DX_Se first;
+  first.load(resource(kOpen));
+  first.play(1);
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_EQ(calls()[0].volume, 77);
+
+  Config::instance().seVolume = 150;
+  DX_Se second;
+  second.load(resource(kOpen));
+  second.play(1);
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[1].volume, 77) << "a shared sound is not given a volume again";
+
+  // Music gets the effects' volume too.
+  writeSound(kFalma);
+  DX_Bgm music;
+  music.load(resource(kFalma));
+  music.play(3);
+  ASSERT_EQ(calls().size(), 3u);
+  EXPECT_EQ(calls()[2].volume, 150);
+  music.unload();
+
+  // Released and loaded again: a new platform load, with the volume of now.
+  first.unload();
+  second.unload();
+  HandleRegistry::instance().releaseUnused();
+  Config::instance().seVolume = 5;
+  first.load(resource(kOpen));
+  first.play(1);
+  EXPECT_EQ(calls().back().kind, Call::Kind::Start);
+  EXPECT_EQ(calls().back().volume, 5);
+}
+
+// ---- Music ----------------------------------------------------------------------------
+
+TEST_F(SoundTest, MusicStopsWhenUnloaded) {
+  writeSound(kFalma);
+  DX_Bgm music;
+  music.load(resource(kFalma));
+  const int handle = *music.block;
+  music.play(3);
+  ASSERT_EQ(calls().size(), 1u);
+  EXPECT_TRUE(calls()[0].loop) << "type 3 loops";
+  music.unload();
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
+  EXPECT_EQ(calls()[1].handle, handle);
+  EXPECT_FALSE(music.loaded);
+  EXPECT_EQ(slotOf(kFalma).refCount, 0);
+  music.unload();
+  music.play(3);
+  EXPECT_EQ(calls().size(), 2u) << "nothing more once let go";
+}
+
+TEST_F(SoundTest, MusicStopsWhenAnotherEntryIsLoaded) {
+  writeSound(kFalma);
+  writeSound(kGreen);
+  DX_Bgm music;
+  music.load(resource(kFalma));
+  const int falma = *music.block;
+  music.play(3);
+  music.load(resource(kGreen));
+  const int green = *music.block;
+  EXPECT_NE(green, falma);
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
+  EXPECT_EQ(calls()[1].handle, falma);
+  EXPECT_EQ(slotOf(kFalma).refCount, 0);
+  EXPECT_EQ(slotOf(kGreen).refCount, 1);
+  music.play(3);
+  ASSERT_EQ(calls().size(), 3u);
+  EXPECT_EQ(calls()[2].kind, Call::Kind::Start);
+  EXPECT_EQ(calls()[2].handle, green);
+}
+
+TEST_F(SoundTest, MusicReloadedIntoItsOwnObjectStopsAndStartsAgainWithoutReading) {
+  writeSound(kFalma);
+  DX_Bgm music;
+  music.load(resource(kFalma));
+  const int handle = *music.block;
+  music.play(3);
+  fs::remove(resource(kFalma).path);
+  music.load(resource(kFalma));
+  ASSERT_TRUE(music.loaded) << "taken from the registry";
+  EXPECT_EQ(*music.block, handle);
+  EXPECT_EQ(slotOf(kFalma).refCount, 1);
+  music.play(3);
+  ASSERT_EQ(calls().size(), 3u);
+  EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
+  EXPECT_EQ(calls()[2].kind, Call::Kind::Start);
+}
+
+TEST_F(SoundTest, MusicStopsWhenItsObjectIsDestroyedButNotWhenSilent) {
+  writeSound(kFalma);
+  {
+    DX_Bgm music;
+    music.load(resource(kFalma));
+    music.play(3);
+  }
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
+  EXPECT_EQ(slotOf(kFalma).refCount, 0);
+  {
+    DX_Bgm music;
+    music.load(resource(kFalma));  // not played
+  }
+  EXPECT_EQ(calls().size(), 2u) << "no stop for music that is not playing";
+}
+
+TEST_F(SoundTest, ThroughTheBasePointerOnlyMusicStopsWhenLetGo) {
+  writeSound(kCursor, 1000);
+  DX_Se effect;
+  DX_Bgm music;
+  DX_Se* objects[] = {&effect, &music};
+  for (DX_Se* object : objects) {
+    object->load(resource(kCursor));
+    object->play(1);
+    object->unload();  // through the virtual slot
+  }
+  // The effect's unload stopped nothing; the music's stops every voice of
+  // the shared sound, the effect's still sounding one too.
+  ASSERT_EQ(calls().size(), 4u);
+  EXPECT_EQ(calls()[0].kind, Call::Kind::Start);
+  EXPECT_EQ(calls()[1].kind, Call::Kind::Start);
+  EXPECT_EQ(calls()[2].kind, Call::Kind::Stop);
+  EXPECT_EQ(calls()[3].kind, Call::Kind::Stop);
+}
+
+}  // namespace
