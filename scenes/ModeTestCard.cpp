@@ -2,46 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
-#include <stdexcept>
-#include <string>
 
 #include "frame/FontCache.h"
+#include "frame/GameButton.h"
+#include "frame/InputBase.h"
+#include "frame/Projection.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 
 namespace {
 
-constexpr int kFloorTiles = 12;
+constexpr int kFloorTiles = 16;
 constexpr int kTile = 64;
 constexpr double kPitch = -5.0 * std::numbers::pi / 16.0;
+constexpr double kTurnPerStep = 0.004;
+constexpr double kButtonTurnPerStep = 0.02;
 constexpr int kTitleFont = 24;
 constexpr int kLabelFont = 16;
 
-int loadPicture(const char* path) {
-  const int handle = LoadImageToHandle(path, 0);
-  if (handle == -1) throw std::runtime_error(std::string("missing picture ") + path + ": rebuild the game folder");
-  return handle;
-}
+// Catalog slots of the pictures shown.
+constexpr int kMinimapRing = 45;
+constexpr int kFloorTileSheet = 46;
+constexpr int kShadow = 53;
+constexpr int kHeroineSheet = 56;
+constexpr int kBeastSheet = 61;
+constexpr int kRing = 21;
+constexpr int kMagicCircle = 25;
 
-// Fills a vertex of the floor: its view position (unscaled x, upward y,
-// depth) and its fog shade, full at depth -420 and black at the far distance.
-void placeOnFloor(const ScreenContext& screen, PolygonVertex& out, double wx, double wy) {
-  const Camera& c = screen.camera;
-  const double dx = wx - c.x;
-  const double dy = wy - c.y;
-  const double a = c.cosYaw * dx + c.sinYaw * dy;
-  const double t = c.cosYaw * dy - c.sinYaw * dx;
-  const double depth = c.sinPitch * t;
-  const double drop = c.cosPitch * t;
-  out.x = static_cast<float>(screen.centerX + a);
-  out.y = static_cast<float>(screen.height - (screen.centerY + drop));
-  out.z = static_cast<float>(depth);
-  const double far = screen.farDistance + 420.0;
-  const int shade = std::clamp(static_cast<int>(255.0 - (depth + 420.0) * 255.0 / far), 0, 255);
-  out.r = out.g = out.b = static_cast<std::uint8_t>(shade);
-  out.a = 255;
-}
+struct Spot {
+  double x, y;
+};
+// Where the monsters stand, around the middle of the floor.
+constexpr Spot kMonsterSpots[] = {{420, 380}, {640, 420}, {380, 620}, {700, 660}, {520, 240}, {820, 300}};
+
+double floorCentre() { return kFloorTiles * kTile / 2.0; }
 
 }  // namespace
 
@@ -52,75 +48,119 @@ ModeTestCard::~ModeTestCard() { leave(); }
 void ModeTestCard::enter() {
   if (entered_) return;
   entered_ = true;
-  floor_ = loadPicture("testcard/floor.png");
-  gem_ = loadPicture("testcard/gem.png");
-  arrow_ = loadPicture("testcard/arrow.png");
-  glow_ = loadPicture("testcard/glow.png");
+  tiles_.load(resource(kFloorTileSheet), 2, 1, 2, 64, 64);
+  heroine_.load(resource(kHeroineSheet), 44, 2, 22, 100, 100);
+  monster_.load(resource(kBeastSheet), 20, 2, 10, 64, 64);
+  shadow_.load(resource(kShadow));
+  ring_.load(resource(kRing));
+  magicCircle_.load(resource(kMagicCircle));
+  minimapRing_.load(resource(kMinimapRing));
   FontCache::acquire(kTitleFont);
   FontCache::acquire(kLabelFont);
-  screen_.camera.setAngles(0.0, kPitch);
-  screen_.camera.setPosition(kFloorTiles * kTile / 2.0, kFloorTiles * kTile / 2.0);
+  screen_.camera.setAngles(std::numbers::pi / 4, kPitch);
+  screen_.camera.setPosition(floorCentre(), floorCentre());
+  yaw_ = std::numbers::pi / 4;
 }
 
 void ModeTestCard::leave() {
   if (!entered_) return;
   entered_ = false;
-  for (int handle : {floor_, gem_, arrow_, glow_}) DeleteImageHandle(handle, 0);
+  for (DX_Texture* picture : {static_cast<DX_Texture*>(&tiles_), static_cast<DX_Texture*>(&heroine_),
+                              static_cast<DX_Texture*>(&monster_), &shadow_, &ring_, &magicCircle_,
+                              &minimapRing_}) {
+    picture->unload();
+  }
   FontCache::release(kTitleFont);
   FontCache::release(kLabelFont);
 }
 
 int ModeTestCard::update() {
   ++frame_;
-  screen_.camera.setAngles(frame_ * 0.01, kPitch);
+  const InputDevices& devices = inputDevices();
+  const auto held = [&](GameButton b) {
+    return devices[0]->hold[buttonIndex(b)] > 0 || devices[1]->hold[buttonIndex(b)] > 0;
+  };
+  yaw_ += kTurnPerStep;
+  if (held(GameButton::TurnPlus)) yaw_ += kButtonTurnPerStep;
+  if (held(GameButton::TurnMinus)) yaw_ -= kButtonTurnPerStep;
+  screen_.camera.setAngles(yaw_, kPitch);
+  screen_.camera.setPosition(floorCentre(), floorCentre());
   return 0;
+}
+
+void ModeTestCard::drawFloor() {
+  tiles_.setChip(0, 0);
+  for (int row = 0; row < kFloorTiles; ++row) {
+    for (int col = 0; col < kFloorTiles; ++col) {
+      const double x = col * kTile;
+      const double y = row * kTile;
+      if (!screen_.camera.isVisible(x + kTile / 2.0, y + kTile / 2.0)) continue;
+      drawOnGround(screen_, tiles_, x, y, 0);
+    }
+  }
+}
+
+void ModeTestCard::drawUnits() {
+  // Shadows are subtracted from the floor, then the figures stand on them.
+  SetBlendMode(3, 255);
+  drawOnGround(screen_, shadow_, floorCentre() - shadow_.width() / 2.0, floorCentre() - shadow_.height() / 2.0, 1);
+  for (const Spot& s : kMonsterSpots) {
+    drawOnGround(screen_, shadow_, s.x - shadow_.width() / 2.0, s.y - shadow_.height() / 2.0, 1);
+  }
+  SetBlendMode(0, 255);
+  // Back to front, so that nearer figures cover farther ones.
+  const Camera& c = screen_.camera;
+  const auto depth = [&](const Spot& s) { return c.cosYaw * (s.y - c.y) - c.sinYaw * (s.x - c.x); };
+  Spot order[std::size(kMonsterSpots) + 1];
+  std::copy(std::begin(kMonsterSpots), std::end(kMonsterSpots), order);
+  order[std::size(kMonsterSpots)] = {floorCentre(), floorCentre()};
+  std::sort(std::begin(order), std::end(order), [&](const Spot& a, const Spot& b) { return depth(a) < depth(b); });
+  const int step = frame_ / 16;
+  for (const Spot& s : order) {
+    if (s.x == floorCentre() && s.y == floorCentre()) {
+      heroine_.setChip(0, step % 6);
+      drawProjectedSprite(screen_, heroine_, 50, 85, 0, s.x, s.y, 0, 1);
+    } else {
+      monster_.setChip(static_cast<int>(s.x) % 2, step % 6);
+      drawProjectedSprite(screen_, monster_, 32, 49, static_cast<int>(s.y) % 2, s.x, s.y, 0, 1);
+    }
+  }
+  screen_.resetBright();
+}
+
+void ModeTestCard::drawEffects() {
+  SetBlendMode(2, 255);
+  screen_.setBright(512, 512, 512);
+  drawOnGroundRotated(screen_, magicCircle_, floorCentre(), floorCentre(), frame_ * 0.02, 1.5);
+  screen_.resetBright();
+  const double grow = (frame_ % 60) / 20.0;
+  drawBillboard(screen_, ring_, kMonsterSpots[0].x, kMonsterSpots[0].y, -30, 0.0, grow, grow * 0.5);
+  SetBlendMode(0, 255);
+}
+
+void ModeTestCard::drawOverlay() {
+  // The minimap's disc darkens the corner, and its ring turns with the view.
+  SetBlendMode(3, 255);
+  DrawCircleShape(550, 280, 63, MakeScreenColor(64, 64, 64), 1);
+  SetBlendMode(0, 255);
+  minimapRing_.drawRotated(550, 280, minimapRing_.width() / 2, minimapRing_.height() / 2, 1.0, -yaw_, 1, 0);
+  DrawRectangleShape(548, 278, 552, 282, MakeScreenColor(255, 255, 255), 1);
+
+  SetBlendMode(1, 160);
+  DrawRectangleShape(16, 16, 350, 84, MakeScreenColor(16, 24, 64), 1);
+  SetBlendMode(0, 255);
+  DrawRectangleShape(16, 16, 350, 84, MakeScreenColor(200, 200, 255), 0);
+  DrawTextWithFont(28, 24, "テストカード", MakeScreenColor(255, 255, 255), FontCache::handle(kTitleFont), 0, 0);
+  DrawTextWithFont(28, 56, "A / S で視点を回す  Esc でおわる", MakeScreenColor(255, 230, 140),
+                   FontCache::handle(kLabelFont), 0, 0);
 }
 
 void ModeTestCard::draw() {
   ClearScreen();
   SetBlendMode(0, 255);
   screen_.resetBright();
-
-  static constexpr float kCornerU[6] = {0, 1, 0, 1, 0, 1};
-  static constexpr float kCornerV[6] = {0, 0, 1, 1, 1, 0};
-  PolygonVertex quad[6];
-  for (int row = 0; row < kFloorTiles; ++row) {
-    for (int col = 0; col < kFloorTiles; ++col) {
-      for (int i = 0; i < 6; ++i) {
-        quad[i].u = kCornerU[i];
-        quad[i].v = kCornerV[i];
-        placeOnFloor(screen_, quad[i], (col + kCornerU[i]) * kTile, (row + kCornerV[i]) * kTile);
-      }
-      DrawImageTriangles(quad, 2, floor_, 0);
-    }
-  }
-
-  // Colour-keyed sprites at several sizes, as units stand at several depths;
-  // the same gem without its key shows its black box.
-  for (int i = 0; i < 4; ++i) {
-    const int size = 24 + i * 16;
-    const int x = 380 + i * 60;
-    const int y = 300 - i * 30;
-    DrawImageStretched(x, y, x + size, y + size, gem_, 1);
-  }
-  DrawImage(40, 380, gem_, 0);
-  DrawImageRotated(140, 410, 0, 16, 1.0, frame_ * 0.03, arrow_, 1, 0);
-  DrawImageStretched(300, 390, 236, 422, arrow_, 1);
-
-  const double pulse = 0.5 + 0.5 * std::sin(frame_ * 0.05);
-  SetBlendMode(2, static_cast<int>(255 * pulse));
-  for (int i = 0; i < 3; ++i) DrawImage(420 + i * 50, 120, glow_, 1);
-  SetBlendMode(1, 128);
-  DrawRectangleShape(20, 60, 220, 140, MakeScreenColor(40, 80, 200), 1);
-  SetBlendMode(3, 96);
-  DrawCircleShape(550, 280, 63, MakeScreenColor(64, 64, 64), 1);
-  SetBlendMode(0, 255);
-  DrawRectangleShape(20, 60, 220, 140, MakeScreenColor(255, 255, 255), 0);
-  DrawLineShape(20, 150, 220, 170, MakeScreenColor(255, 80, 80), 1);
-  DrawTriangleShape(240, 60, 300, 140, 240, 140, MakeScreenColor(80, 255, 120), 0);
-
-  DrawTextWithFont(28, 72, "テストカード", MakeScreenColor(255, 255, 255), FontCache::handle(kTitleFont), 0, 0);
-  DrawTextWithFont(28, 104, "ダンジョンの床と光", MakeScreenColor(255, 230, 140), FontCache::handle(kLabelFont), 0,
-                   0);
-  DrawTextWithFont(8, 8, "Esc でおわる", MakeScreenColor(200, 200, 200), FontCache::handle(kLabelFont), 0, 0);
+  drawFloor();
+  drawUnits();
+  drawEffects();
+  drawOverlay();
 }

@@ -1,9 +1,12 @@
-// A stand-in first mode until the title screen exists: a test card showing
-// what the media layer draws (a turning floor of textured triangles in the
-// 3-D view with depth fog, colour-keyed, rotated and mirrored sprites, the
-// blend modes and Japanese text).
+// A stand-in first mode until the title screen exists: a test card of the
+// drawing the game is built on. A turning camera looks over a floor of tiles
+// with depth fog; the heroine and monsters stand at several depths on their
+// shadows, a ring and a magic circle glow, the minimap ring turns with the
+// view, and Japanese text is typed over it. TurnPlus and TurnMinus turn the
+// camera faster.
 #pragma once
 
+#include "frame/DX_Texture.h"
 #include "frame/IGameMode.h"
 
 class ScreenContext;
@@ -19,11 +22,20 @@ class ModeTestCard : public IGameMode {
   void draw() override;
 
  private:
+  void drawFloor();
+  void drawUnits();
+  void drawEffects();
+  void drawOverlay();
+
   ScreenContext& screen_;
   bool entered_ = false;
   int frame_ = 0;
-  int floor_ = -1;
-  int gem_ = -1;
-  int arrow_ = -1;
-  int glow_ = -1;
+  double yaw_ = 0.0;
+  DX_DivTexture tiles_;
+  DX_DivTexture heroine_;
+  DX_DivTexture monster_;
+  DX_Texture shadow_;
+  DX_Texture ring_;
+  DX_Texture magicCircle_;
+  DX_Texture minimapRing_;
 };

@@ -3,7 +3,7 @@
 
 GAME_PACKAGES=(
   cmake g++ make
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev pkg-config
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
 )

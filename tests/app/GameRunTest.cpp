@@ -18,7 +18,8 @@ namespace {
 class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy(testsupport::gameFolder() / "testcard", folder.path() / "testcard");
+    std::filesystem::copy(testsupport::gameFolder() / "Gfx", folder.path() / "Gfx",
+                          std::filesystem::copy_options::recursive);
     Config::instance().load();
     SaveData::instance().path.clear();
   }
@@ -39,10 +40,12 @@ TEST_F(GameRun, DrawsUntilEscape) {
 }
 
 TEST_F(GameRun, AMissingPictureEndsTheGameWithAMessage) {
-  std::filesystem::remove(folder.path() / "testcard" / "gem.png");
+  std::filesystem::remove(folder.path() / "Gfx" / "Unit" / "Char" / "master.png");
   testing::internal::CaptureStderr();
   EXPECT_EQ(runGame(host), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("gem.png"), std::string::npos);
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("Exception : DX_DivTexture::load"), std::string::npos);
+  EXPECT_NE(message.find("Gfx/Unit/Char/master.png"), std::string::npos) << "the message names the file";
   EXPECT_FALSE(std::filesystem::exists("Config.ini"));
 }
 

@@ -1,0 +1,299 @@
+// The working folder the build lays out: every catalog file present and
+// usable the way the game uses it.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/ResourceCatalog.h"
+#include "platform/Image.h"
+#include "platform/SoundStore.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path assetPath(int slot) { return testsupport::gameFolder() / resource(slot).path; }
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t rgbAt(const platform::Image& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y * image.width + x)] & 0xFFFFFFU;
+}
+
+constexpr int kLastPicture = 113;
+constexpr int kFirstSound = 114;
+constexpr int kFirstMusic = 145;
+constexpr int kFirstScript = 149;
+
+TEST(GeneratedFolder, HoldsEveryCatalogFileAndTheSaveFolder) {
+  ASSERT_EQ(ResourceCatalog::instance().size(), ResourceCatalog::kEntries);
+  for (int slot = 0; slot < ResourceCatalog::kEntries; ++slot) {
+    const fs::path path = assetPath(slot);
+    EXPECT_TRUE(fs::is_regular_file(path)) << slot << ": " << path;
+    EXPECT_GT(fs::file_size(path), 0U) << path;
+  }
+  EXPECT_TRUE(fs::is_directory(testsupport::gameFolder() / "save"));
+}
+
+// Sizes the game relies on: a divided sheet smaller than its grid fails to
+// load and ends the game; full-screen pictures cover the 640 x 480 screen.
+struct Grid {
+  int slot;
+  int width;
+  int height;
+  int cols;
+  int rows;
+};
+
+const std::vector<Grid>& grids() {
+  static const std::vector<Grid> table = [] {
+    std::vector<Grid> t = {
+        {1, 32, 32, 2, 2},     {20, 256, 2816, 1, 11}, {27, 64, 704, 1, 11},  {46, 64, 128, 1, 2},
+        {54, 32, 48, 1, 3},    {56, 200, 2200, 2, 22}, {59, 256, 64, 4, 1},   {71, 128, 320, 2, 5},
+        {72, 128, 320, 2, 5},  {73, 128, 64, 2, 1},    {74, 128, 64, 2, 1},   {79, 300, 512, 2, 4},
+        {80, 256, 1280, 2, 10}, {97, 256, 1024, 1, 4}, {98, 256, 1024, 1, 4},
+    };
+    for (int s = 61; s <= 70; ++s) t.push_back({s, 128, 640, 2, 10});
+    for (int s = 75; s <= 78; ++s) t.push_back({s, 128, 704, 2, 11});
+    for (int s : {89, 90, 91, 92, 93, 94, 95, 96, 99, 100}) t.push_back({s, 128, 512, 1, 4});
+    for (int s = 101; s <= 113; ++s) t.push_back({s, 64, 192, 1, 3});
+    for (int s : {0, 3, 39, 40, 41, 42, 43, 44}) t.push_back({s, 640, 480, 1, 1});
+    return t;
+  }();
+  return table;
+}
+
+class GeneratedPictures : public ::testing::Test {
+ protected:
+  static std::shared_ptr<platform::Image> load(int slot) {
+    auto image = platform::decodeImageFile(assetPath(slot).string());
+    EXPECT_NE(image, nullptr) << resource(slot).path;
+    return image;
+  }
+};
+
+TEST_F(GeneratedPictures, EveryPictureDecodesOpaqueSoOnlyBlackIsSeeThrough) {
+  for (int slot = 0; slot <= kLastPicture; ++slot) {
+    const auto image = load(slot);
+    if (image == nullptr) continue;
+    EXPECT_GT(image->width, 0);
+    for (std::uint32_t p : image->pixels) {
+      if ((p >> 24) != 255U) {
+        ADD_FAILURE() << resource(slot).path << " has partly transparent pixels";
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(GeneratedPictures, SheetsHaveTheirGridSizeAndEveryCellIsDrawnAndDiffersFromTheNext) {
+  for (const Grid& g : grids()) {
+    const auto image = load(g.slot);
+    if (image == nullptr) continue;
+    ASSERT_EQ(image->width, g.width) << resource(g.slot).path;
+    ASSERT_EQ(image->height, g.height) << resource(g.slot).path;
+    if (g.cols * g.rows == 1) continue;
+    const int cw = g.width / g.cols, ch = g.height / g.rows;
+    const auto cell = [&](int index) {
+      std::vector<std::uint32_t> out;
+      const int cx = (index % g.cols) * cw, cy = (index / g.cols) * ch;
+      for (int y = 0; y < ch; ++y) {
+        for (int x = 0; x < cw; ++x) out.push_back(rgbAt(*image, cx + x, cy + y));
+      }
+      return out;
+    };
+    const int cells = g.cols * g.rows;
+    for (int i = 0; i < cells; ++i) {
+      const auto here = cell(i);
+      bool drawn = false;
+      for (std::uint32_t p : here) drawn = drawn || p != 0;
+      EXPECT_TRUE(drawn) << resource(g.slot).path << " cell " << i << " is empty";
+      // Animation steps down a column: each row must differ from the next.
+      if (i + g.cols < cells) {
+        EXPECT_NE(here, cell(i + g.cols)) << resource(g.slot).path << " cells " << i << " and " << i + g.cols;
+      }
+    }
+    // The two views of a unit differ too.
+    if (g.cols == 2 && g.rows > 1) {
+      EXPECT_NE(cell(0), cell(1)) << resource(g.slot).path;
+    }
+  }
+}
+
+TEST_F(GeneratedPictures, PicturesDrawnWithoutTheKeyOrStretchedOverWindowsHaveNoBlack) {
+  // Pure black would show as holes in the window fill and floor, and as
+  // black blots where these pictures are drawn opaque.
+  for (int slot : {0, 2, 39, 40, 41, 42, 43, 44, 46, 60, 30}) {
+    const auto image = load(slot);
+    if (image == nullptr) continue;
+    int black = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) black += rgbAt(*image, x, y) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(black, 0) << resource(slot).path;
+  }
+}
+
+TEST_F(GeneratedPictures, SeeThroughAreasLieWhereWhatIsBelowMustShow) {
+  struct Area {
+    int slot;
+    int x1, y1, x2, y2;  // inclusive
+    const char* why;
+  };
+  const std::vector<Area> areas = {
+      {58, 113, 81, 214, 93, "the TP bar is drawn before the HUD frame"},
+      {3, 0, 360, 639, 479, "the message window lies over the bottom of the game-over screen"},
+      {4, 12, 12, 107, 107, "the face shows through its frame"},
+  };
+  for (const Area& a : areas) {
+    const auto image = load(a.slot);
+    if (image == nullptr) continue;
+    for (int y = a.y1; y <= a.y2; ++y) {
+      for (int x = a.x1; x <= a.x2; ++x) {
+        if (rgbAt(*image, x, y) != 0) {
+          ADD_FAILURE() << resource(a.slot).path << " (" << x << ", " << y << ") not black: " << a.why;
+          y = a.y2;
+          break;
+        }
+      }
+    }
+  }
+  // The minimap shows inside its ring (disc of radius 63 round the centre)
+  // and the ring stays within radius 80.
+  const auto ring = load(45);
+  ASSERT_NE(ring, nullptr);
+  const double cx = ring->width / 2.0, cy = ring->height / 2.0;
+  for (int y = 0; y < ring->height; ++y) {
+    for (int x = 0; x < ring->width; ++x) {
+      const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (d < 64 || d > 80) {
+        EXPECT_EQ(rgbAt(*ring, x, y), 0U) << "ring pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
+TEST_F(GeneratedPictures, TheShadowIsAGreyDiscForSubtracting) {
+  const auto image = load(53);
+  ASSERT_NE(image, nullptr);
+  const std::uint32_t centre = rgbAt(*image, image->width / 2, image->height / 2);
+  const int v = static_cast<int>(centre & 255U);
+  EXPECT_EQ(centre, static_cast<std::uint32_t>(v * 0x010101));
+  EXPECT_GE(v, 64);
+  EXPECT_LE(v, 110);
+  EXPECT_EQ(rgbAt(*image, 0, 0), 0U);
+}
+
+// ---- Sounds and music ----
+
+TEST(GeneratedSounds, EveryEffectAndTrackDecodesThroughThePlatform) {
+  std::string error;
+  ASSERT_TRUE(platform::openSoundDecoder(false, error)) << error;
+  {
+    platform::SoundStore store;
+    for (int slot = kFirstSound; slot < kFirstScript; ++slot) {
+      EXPECT_GT(store.load(assetPath(slot).string(), 1), 0) << resource(slot).path;
+    }
+  }
+  platform::closeSoundDecoder();
+}
+
+TEST(GeneratedSounds, EffectsAreShortPcmWavesAndEachDiffers) {
+  std::vector<std::string> seen;
+  for (int slot = kFirstSound; slot < kFirstMusic; ++slot) {
+    const std::string bytes = readBytes(assetPath(slot));
+    ASSERT_GE(bytes.size(), 44U) << resource(slot).path;
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    EXPECT_LT(bytes.size(), 200000U) << resource(slot).path << " is not short";
+    for (const std::string& other : seen) EXPECT_NE(bytes, other) << resource(slot).path;
+    seen.push_back(bytes);
+  }
+}
+
+// Reads the sample rate from the Vorbis identification header and the
+// stream's length from the last page's granule position.
+double oggSeconds(const std::string& bytes) {
+  if (bytes.size() < 64 || bytes.compare(0, 4, "OggS") != 0) return -1;
+  const std::size_t header = 27 + static_cast<unsigned char>(bytes[26]);
+  if (bytes.compare(header + 1, 6, "vorbis") != 0) return -1;
+  std::uint32_t rate = 0;
+  std::memcpy(&rate, bytes.data() + header + 12, 4);
+  const std::size_t last = bytes.rfind("OggS");
+  std::int64_t granule = 0;
+  std::memcpy(&granule, bytes.data() + last + 6, 8);
+  return rate > 0 ? static_cast<double>(granule) / rate : -1;
+}
+
+TEST(GeneratedSounds, MusicTracksAreDistinctLoopsOfHalfAMinuteToAMinuteAndAHalf) {
+  std::vector<std::string> seen;
+  for (int slot = kFirstMusic; slot < kFirstScript; ++slot) {
+    const std::string bytes = readBytes(assetPath(slot));
+    const double seconds = oggSeconds(bytes);
+    EXPECT_GE(seconds, 30.0) << resource(slot).path;
+    EXPECT_LE(seconds, 90.0) << resource(slot).path;
+    for (const std::string& other : seen) EXPECT_NE(bytes, other);
+    seen.push_back(bytes);
+  }
+}
+
+// ---- Event scripts ----
+
+std::string fromShiftJis(const std::string& bytes, bool& ok) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string in = bytes;
+  std::string out(in.size() * 3 + 16, '\0');
+  char* src = in.data();
+  std::size_t srcLeft = in.size();
+  char* dst = out.data();
+  std::size_t dstLeft = out.size();
+  ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+TEST(GeneratedScripts, EveryScriptIsShiftJisWithCrLfStartingBlockZeroAndEndingOnText) {
+  for (int slot = kFirstScript; slot < ResourceCatalog::kEntries; ++slot) {
+    const std::string name = resource(slot).path;
+    const std::string bytes = readBytes(assetPath(slot));
+    bool ok = false;
+    const std::string text = fromShiftJis(bytes, ok);
+    EXPECT_TRUE(ok) << name << " is not valid Shift-JIS";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\n') {
+        EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << ": a line ends without CR LF";
+      }
+      if (bytes[i] == '\r') {
+        EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << name << ": a lone CR";
+      }
+    }
+    std::vector<std::string> lines;
+    std::stringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_LE(line.size(), 255U) << name;
+      lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 2U) << name;
+    EXPECT_EQ(lines.front(), "BLOCK:0") << name;
+    EXPECT_FALSE(lines.back().empty()) << name;
+    EXPECT_NE(lines.back().front(), '@') << name << " ends on a command";
+  }
+}
+
+}  // namespace
