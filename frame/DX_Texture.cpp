@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -18,7 +19,6 @@ void reportMissingPicture(const ResourceEntry& e) {
                "Rebuild it with scripts/run.\n",
                e.path.c_str());
 }
-
 
 // What a picture loader keeps in a registry slot: the handles objects draw
 // with. A plain picture has one, a divided sheet one per cell.
@@ -72,6 +72,28 @@ HandleSlot& slotOf(const ResourceEntry& entry) { return HandleRegistry::instance
 // block of another loader, which the catalog never allows).
 const PictureBlock* pictureBlock(HandleSlot& slot) { return dynamic_cast<const PictureBlock*>(slot.block.get()); }
 
+// The loading protocol of every picture: take the block that an earlier
+// holder left in the entry's slot, or load the picture (`makeBlock` answers
+// null when the platform cannot) and leave its block there. Throws `failure`
+// with the slot untouched when neither works. The caller counts the holder.
+template <typename MakeBlock>
+const int* takeOrLoad(const ResourceEntry& e, const char* failure, MakeBlock makeBlock) {
+  HandleSlot& slot = slotOf(e);
+  if (slot.block) {
+    const PictureBlock* shared = pictureBlock(slot);
+    if (!shared) throw std::runtime_error(failure);
+    return shared->cells();
+  }
+  std::unique_ptr<PictureBlock> made = makeBlock();
+  if (!made) {
+    reportMissingPicture(e);
+    throw std::runtime_error(failure);
+  }
+  const int* cells = made->cells();
+  slot.block = std::move(made);
+  return cells;
+}
+
 }  // namespace
 
 // ---- DX_Texture ---------------------------------------------------------------
@@ -84,28 +106,14 @@ DX_Texture::~DX_Texture() {
 
 void DX_Texture::load(const ResourceEntry& e) {
   unload();
-  loaded = true;
   entry = &e;
-  HandleSlot& slot = slotOf(e);
-  if (slot.block) {
-    const PictureBlock* shared = pictureBlock(slot);
-    if (!shared) {
-      loaded = false;
-      throw std::runtime_error("Exception : DX_Texture::load");
-    }
-    block = shared->cells();
-  } else {
+  block = takeOrLoad(e, "Exception : DX_Texture::load", [&]() -> std::unique_ptr<PictureBlock> {
     const int handle = LoadImageToHandle(e.path.c_str(), 0);
-    if (handle == -1) {
-      loaded = false;
-      reportMissingPicture(e);
-      throw std::runtime_error("Exception : DX_Texture::load");
-    }
-    auto made = std::make_unique<ImageBlock>(handle);
-    block = made->cells();
-    slot.block = std::move(made);
-  }
-  ++slot.refCount;
+    if (handle == -1) return nullptr;
+    return std::make_unique<ImageBlock>(handle);
+  });
+  loaded = true;
+  ++slotOf(e).refCount;
 }
 
 void DX_Texture::unload() {
@@ -169,30 +177,17 @@ void DX_DivTexture::load(const ResourceEntry& entry) {
 
 void DX_DivTexture::load(const ResourceEntry& e, int n, int c, int r, int cellWidth, int cellHeight) {
   unload();
-  loaded = true;
   count = n;
   entry = &e;
-  HandleSlot& slot = slotOf(e);
-  if (slot.block) {
-    // Shares the first loader's cells, whatever grid it cut them in.
-    const PictureBlock* shared = pictureBlock(slot);
-    if (!shared) {
-      loaded = false;
-      throw std::runtime_error("Exception : DX_DivTexture::load");
-    }
-    block = shared->cells();
-  } else {
+  // A sheet already in the slot is shared whatever grid its first loader cut.
+  block = takeOrLoad(e, "Exception : DX_DivTexture::load", [&]() -> std::unique_ptr<PictureBlock> {
     auto made = std::make_unique<DividedImageBlock>(n);
-    if (LoadImageDivided(e.path.c_str(), n, c, r, cellWidth, cellHeight, made->handles(), 0) != 0) {
-      loaded = false;
-      reportMissingPicture(e);
-      throw std::runtime_error("Exception : DX_DivTexture::load");
-    }
+    if (LoadImageDivided(e.path.c_str(), n, c, r, cellWidth, cellHeight, made->handles(), 0) != 0) return nullptr;
     made->setHeader(n, c, r, cellWidth, cellHeight);
-    block = made->cells();
-    slot.block = std::move(made);
-  }
-  ++slot.refCount;
+    return made;
+  });
+  loaded = true;
+  ++slotOf(e).refCount;
   cols = c;
   rows = r;
   col = row = 0;
