@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "frame/FontCache.h"
 #include "frame/GameButton.h"
@@ -39,6 +41,60 @@ constexpr Spot kMonsterSpots[] = {{420, 380}, {640, 420}, {380, 620}, {700, 660}
 
 double floorCentre() { return kFloorTiles * kTile / 2.0; }
 
+constexpr int kMenuLineHeight = 32;
+constexpr int kMenuFont = 24;
+// A line joins the log every two seconds.
+constexpr int kLinePeriod = 120;
+
+// The second level: a choice is written to the log and closes this menu.
+class TestCardAnswerMenu : public MenuWindow {
+ public:
+  TestCardAnswerMenu(MessageWindow& messages, std::string item) : MenuWindow(kMenuLineHeight, kMenuFont),
+        messages_(messages), item_(std::move(item)) {
+    addRows({"つかう", "なげる", "やめる"}, 220, 150);
+  }
+
+  void onDecide(int page, int row) override {
+    if (row >= 0) messages_.addLine(item_ + "を" + pages[0][static_cast<std::size_t>(row)] + "。");
+    MenuWindow::onDecide(page, row);
+  }
+
+ private:
+  MessageWindow& messages_;
+  std::string item_;
+};
+
+// The first level: Decide opens the second level for the chosen row, with
+// the rows spread over two pages so that the page bar shows.
+class TestCardMenu : public MenuWindow {
+ public:
+  explicit TestCardMenu(MessageWindow& messages) : MenuWindow(kMenuLineHeight, kMenuFont), messages_(messages) {
+    addRows({"やくそう", "どうのつるぎ", "かわのたて"}, 40, 110);
+    pages.emplace_back();
+    page = 1;
+    const int firstWidth = frame.w;
+    addRows({"まほうのしょ", "ちず"}, 40, 110);
+    page = 0;
+    frame.w = std::max(frame.w, firstWidth);
+    frame.h = static_cast<int>(pages[0].size()) * lineHeight + 8;
+    open();
+  }
+
+  void onDecide(int page, int row) override {
+    if (row < 0) {
+      MenuWindow::onDecide(page, row);
+      return;
+    }
+    const std::string& item = pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(row)];
+    messages_.addLine(item + "をえらんだ。");
+    child = std::make_unique<TestCardAnswerMenu>(messages_, item);
+    child->open();
+  }
+
+ private:
+  MessageWindow& messages_;
+};
+
 }  // namespace
 
 ModeTestCard::ModeTestCard(ScreenContext& screen) : screen_(screen) { enter(); }
@@ -60,6 +116,9 @@ void ModeTestCard::enter() {
   screen_.camera.setAngles(std::numbers::pi / 4, kPitch);
   screen_.camera.setPosition(floorCentre(), floorCentre());
   yaw_ = std::numbers::pi / 4;
+  messages_ = std::make_unique<MessageWindow>();
+  messages_->addLine("ウィンドウのテスト：Z でえらぶ、X でとじる、C でひらく");
+  menu_ = std::make_unique<TestCardMenu>(*messages_);
 }
 
 void ModeTestCard::leave() {
@@ -72,6 +131,8 @@ void ModeTestCard::leave() {
   }
   FontCache::release(kTitleFont);
   FontCache::release(kLabelFont);
+  menu_.reset();
+  messages_.reset();
 }
 
 int ModeTestCard::update() {
@@ -85,6 +146,14 @@ int ModeTestCard::update() {
   if (held(GameButton::TurnMinus)) yaw_ -= kButtonTurnPerStep;
   screen_.camera.setAngles(yaw_, kPitch);
   screen_.camera.setPosition(floorCentre(), floorCentre());
+
+  if (frame_ % kLinePeriod == 0) messages_->addLine("テストカード：" + std::to_string(frame_ / 60) + " 秒め");
+  if (menu_->active) {
+    menu_->update();
+  } else if (isTrigger(GameButton::Menu)) {
+    menu_->open();
+  }
+  messages_->update();
   return 0;
 }
 
@@ -163,4 +232,7 @@ void ModeTestCard::draw() {
   drawUnits();
   drawEffects();
   drawOverlay();
+  messages_->draw(screen_);
+  // A closed menu would still show its frame's edge band.
+  if (menu_->active) menu_->draw(screen_);
 }

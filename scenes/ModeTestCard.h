@@ -3,11 +3,17 @@
 // with depth fog; the heroine and monsters stand at several depths on their
 // shadows, a ring and a magic circle glow, the minimap ring turns with the
 // view, and Japanese text is typed over it. TurnPlus and TurnMinus turn the
-// camera faster.
+// camera faster. Over it stand the windows: a message log taking a line every
+// two seconds and on every choice, and a menu whose Decide opens a second
+// menu; Cancel closes a menu and Menu opens the first one again.
 #pragma once
+
+#include <memory>
 
 #include "frame/DX_Texture.h"
 #include "frame/IGameMode.h"
+#include "frame/MenuWindow.h"
+#include "frame/MessageWindow.h"
 
 class ScreenContext;
 
@@ -38,4 +44,6 @@ class ModeTestCard : public IGameMode {
   DX_Texture ring_;
   DX_Texture magicCircle_;
   DX_Texture minimapRing_;
+  std::unique_ptr<MessageWindow> messages_;
+  std::unique_ptr<MenuWindow> menu_;
 };

@@ -1,0 +1,173 @@
+#include "frame/MenuWindow.h"
+
+#include <algorithm>
+
+#include "frame/FontCache.h"
+#include "frame/GameButton.h"
+#include "frame/InputBase.h"
+#include "frame/ScreenContext.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr int kCursorSound = 114;
+constexpr int kOpenSound = 115;
+constexpr int kCloseSound = 116;
+constexpr int kPlayOnce = 1;
+
+}  // namespace
+
+MenuWindow::MenuWindow(int lineHeight, int fontSize)
+    : pages(1), frame(1), lineHeight(lineHeight), fontSize(fontSize) {
+  cursorSound.load(resource(kCursorSound));
+  openSound.load(resource(kOpenSound));
+  closeSound.load(resource(kCloseSound));
+  FontCache::acquire(fontSize);
+}
+
+MenuWindow::~MenuWindow() {
+  child.reset();
+  FontCache::release(fontSize);
+  cursorSound.unload();
+  openSound.unload();
+  closeSound.unload();
+}
+
+void MenuWindow::open() {
+  active = true;
+  opening = true;
+  openFrames = 0;
+  row = 0;
+  openSound.play(kPlayOnce);
+}
+
+void MenuWindow::onChildClosed() {}
+
+void MenuWindow::onDecide(int, int) { close(); }
+
+void MenuWindow::onCursorMoved(int, int) {}
+
+void MenuWindow::addRows(const std::vector<std::string>& texts, int x, int y) {
+  FontCache::select(fontSize);
+  int widest = 0;
+  for (const std::string& text : texts) {
+    pages[static_cast<std::size_t>(page)].push_back(text);
+    widest = std::max(widest, GetTextWidthWithFont(text.c_str(), static_cast<int>(text.size()),
+                                                   FontCache::currentFont(), 0));
+  }
+  frame.x = x;
+  frame.y = y;
+  frame.w = widest + 20;
+  frame.h = rowsOnPage() * lineHeight + 8;
+}
+
+void MenuWindow::close() {
+  opening = false;
+  if (openFrames > kAnimationSteps) openFrames = kAnimationSteps;
+  closeSound.play(kPlayOnce);
+}
+
+void MenuWindow::closeChain() {
+  for (MenuWindow* w = this; w != nullptr; w = w->child.get()) {
+    w->opening = false;
+    w->openFrames = 0;
+  }
+}
+
+void MenuWindow::update() {
+  if (opening) {
+    ++openFrames;
+  } else if (openFrames > 0) {
+    --openFrames;
+  } else if (!child) {
+    active = false;
+  }
+
+  // A parent takes no input of its own while it has a child, nor in the step
+  // that deletes the closed one.
+  if (child) {
+    if (child->active) {
+      child->update();
+    } else {
+      child.reset();
+      onChildClosed();
+    }
+    return;
+  }
+  if (openFrames < kAnimationSteps) return;
+  takeInput();
+}
+
+void MenuWindow::takeInput() {
+  // A page without rows has no cursor to move and nothing to decide: a
+  // Decide there would reach the subclass with no row behind it.
+  const bool hasRows = rowsOnPage() > 0;
+  if (hasRows) {
+    const int last = rowsOnPage() - 1;
+    bool moved = true;
+    if (isTrigger(GameButton::Down)) {
+      row = row >= last ? 0 : row + 1;
+    } else if (isTrigger(GameButton::Up)) {
+      row = row <= 0 ? last : row - 1;
+    } else {
+      moved = false;
+    }
+    if (moved) {
+      onCursorMoved(page, row);
+      cursorSound.play(kPlayOnce);
+    }
+  }
+
+  const int pageCount = static_cast<int>(pages.size());
+  const int before = page;
+  if (isRepeat(GameButton::Right)) {
+    page = page >= pageCount - 1 ? 0 : page + 1;
+  } else if (isRepeat(GameButton::Left)) {
+    page = page <= 0 ? pageCount - 1 : page - 1;
+  }
+  if (page != before) {
+    const int last = rowsOnPage() - 1;
+    if (row > last) row = last;
+    // Coming from a page without rows, the cursor lands on the first row.
+    if (row < 0 && last >= 0) row = 0;
+    onCursorMoved(page, row);
+    frame.h = rowsOnPage() * lineHeight + 8;
+    cursorSound.play(kPlayOnce);
+  }
+
+  // Each button is tested on its own: two in one frame give two calls.
+  if (isTrigger(GameButton::Decide) && rowsOnPage() > 0) onDecide(page, row);
+  if (isTrigger(GameButton::Cancel)) onDecide(page, kMenuCancel);
+  if (isTrigger(GameButton::Menu)) onDecide(page, kMenuMenuButton);
+  if (isTrigger(GameButton::Fast)) onDecide(page, kMenuFast);
+}
+
+void MenuWindow::draw(ScreenContext& screen) {
+  if (openFrames < kAnimationSteps) {
+    frame.draw(static_cast<float>(openFrames) / kAnimationSteps);
+  } else {
+    frame.draw(1.0f);
+    FontCache::select(fontSize);
+    const int white = MakeScreenColor(255, 255, 255);
+    const int firstRow = frame.y + lineHeight / 8 + 4;
+    const std::vector<std::string>& rows = pages[static_cast<std::size_t>(page)];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      DrawTextWithFont(frame.x + 10, firstRow + static_cast<int>(i) * lineHeight, rows[i].c_str(), white,
+                       FontCache::currentFont(), 0, 0);
+    }
+    if (row >= 0 && row < rowsOnPage()) {
+      const int top = firstRow + row * lineHeight;
+      DrawRectangleShape(frame.x + 5, top, frame.x + frame.w - 5, top + lineHeight - lineHeight / 4, white, 0);
+    }
+    const int pageCount = static_cast<int>(pages.size());
+    if (pageCount > 1) {
+      const int barLeft = frame.x + frame.w - 50;
+      DrawRectangleShape(barLeft, frame.y + 10, frame.x + frame.w - 10, frame.y + 16, MakeScreenColor(128, 128, 128),
+                         1);
+      const int thumb = std::max(1, 40 / pageCount);
+      const int left = barLeft + (40 - thumb) * page / (pageCount - 1);
+      DrawRectangleShape(left, frame.y + 10, left + thumb, frame.y + 16, MakeScreenColor(255, 0, 0), 1);
+    }
+  }
+  if (child) child->draw(screen);
+}
