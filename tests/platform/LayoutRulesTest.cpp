@@ -20,8 +20,7 @@ bool isSource(const fs::path& p) {
 
 TEST(LayoutRules, OnlyThePlatformLayerIncludesSdl) {
   const fs::path root = PROJECT_SOURCE_DIR_PATH;
-  // tools/ are build-time programs, not part of the game.
-  const std::vector<std::string> allowed = {"platform", "tools"};
+  const std::vector<std::string> allowed = {"platform"};
   const std::regex sdlInclude(R"(^\s*#\s*include\s*[<"](SDL2/)?SDL)");
   std::vector<std::string> offenders;
   for (const auto& top : fs::directory_iterator(root)) {
