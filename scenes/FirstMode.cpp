@@ -1,6 +1,4 @@
 #include "frame/GameMain.h"
-#include "scenes/ModeTestCard.h"
+#include "scenes/ModeTitle.h"
 
-std::unique_ptr<IGameMode> createFirstMode(ScreenContext& screen) {
-  return std::make_unique<ModeTestCard>(screen);
-}
+std::unique_ptr<IGameMode> createFirstMode(ScreenContext& screen) { return std::make_unique<ModeTitle>(screen); }

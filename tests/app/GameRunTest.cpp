@@ -1,8 +1,9 @@
-// The game run end to end from its first mode on the headless host: it
-// starts, draws every frame, and ends on Escape or a closed window with the
-// settings written.
+// The game run end to end from its first mode, the title, on the headless
+// host: it starts, draws every frame, and ends on Escape with the settings
+// written, or on a missing picture with a message naming it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "frame/Config.h"
@@ -30,22 +31,24 @@ class GameRun : public ::testing::Test {
 };
 
 TEST_F(GameRun, DrawsUntilEscape) {
-  host.holdKey(platform::key::Escape, 30, 30);
+  host.holdKey(platform::key::Escape, 90, 90);
   EXPECT_EQ(runGame(host), 0);
-  EXPECT_EQ(host.framesPresented(), 30);
+  EXPECT_EQ(host.framesPresented(), 90);
   EXPECT_FALSE(host.isOpen());
   EXPECT_TRUE(std::filesystem::exists("Config.ini"));
-  // The floor fills the lower middle of the picture.
-  EXPECT_NE(host.lastFrame().at(400 * 640 + 320), 0u);
+  // Once faded in, the title picture fills the screen.
+  int lit = 0;
+  for (std::uint32_t pixel : host.lastFrame()) lit += pixel != 0;
+  EXPECT_GT(lit, 640 * 480 / 2);
 }
 
 TEST_F(GameRun, AMissingPictureEndsTheGameWithAMessage) {
-  std::filesystem::remove(folder.path() / "Gfx" / "Unit" / "Char" / "master.png");
+  std::filesystem::remove(folder.path() / "Gfx" / "System" / "title.png");
   testing::internal::CaptureStderr();
   EXPECT_EQ(runGame(host), 1);
   const std::string message = testing::internal::GetCapturedStderr();
-  EXPECT_NE(message.find("Exception : DX_DivTexture::load"), std::string::npos);
-  EXPECT_NE(message.find("Gfx/Unit/Char/master.png"), std::string::npos) << "the message names the file";
+  EXPECT_NE(message.find("Exception : DX_Texture::load"), std::string::npos);
+  EXPECT_NE(message.find("Gfx/System/title.png"), std::string::npos) << "the message names the file";
   EXPECT_FALSE(std::filesystem::exists("Config.ini"));
 }
 

@@ -1,0 +1,88 @@
+// The one record of a running game: the host, the top in-game mode, the
+// camera and screen, and the world objects every in-game mode shares. The
+// host deletes an object as soon as no stacked mode keeps it; the mode that
+// needs it next makes it again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "frame/MessageWindow.h"
+
+class Camera;
+class ScreenContext;
+class ModeMainGame;
+class IEventMode;
+class FirstMenuWindow;
+class SelectWindow;
+class DungeonInfo;
+class FloorMap;
+class Character;
+class MonsterList;
+class FloorItemTable;
+class FieldEffectList;
+class EffectPool;
+
+// An owned object whose class this file need not see: the deleter is bound
+// where the object is made (`ownInContext`), where the class is complete.
+template <class T>
+using ContextSlot = std::unique_ptr<T, void (*)(T*)>;
+
+template <class T>
+ContextSlot<T> ownInContext(std::unique_ptr<T> object) {
+  return ContextSlot<T>(object.release(), [](T* p) { delete p; });
+}
+
+class GameContext {
+ public:
+  // Indexes of `releaseFlags`, one per owned object.
+  enum ReleaseIndex : int {
+    kEffects = 0,
+    kFieldEffects = 1,
+    kFloorItems = 2,
+    kMonsters = 3,
+    kPlayer = 4,
+    kFloorMap = 5,
+    kDungeon = 6,
+    kSelectWindow = 7,
+    kMenuWindow = 8,
+    kMessageWindow = 9,
+  };
+  static constexpr int kObjectCount = 10;
+
+  GameContext() = default;
+  ~GameContext();
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
+  // Deletes the object of one release index if present (for the player, the
+  // context's reference is dropped) and leaves its field null.
+  void releaseObject(int index);
+  // Deletes every present object in the order the world needs: field
+  // effects and the player first (the player stores itself into the save
+  // record as it goes), the message window last.
+  void releaseAll();
+  bool hasObject(int index) const;
+
+  ModeMainGame* mainGame = nullptr;
+  IEventMode* topMode = nullptr;
+  Camera* camera = nullptr;
+  ScreenContext* screen = nullptr;
+
+  std::unique_ptr<MessageWindow> messageWindow;
+  ContextSlot<FirstMenuWindow> menuWindow{nullptr, nullptr};
+  ContextSlot<SelectWindow> selectWindow{nullptr, nullptr};
+  ContextSlot<DungeonInfo> dungeon{nullptr, nullptr};
+  ContextSlot<FloorMap> floorMap{nullptr, nullptr};
+  std::shared_ptr<Character> player;
+  ContextSlot<MonsterList> monsters{nullptr, nullptr};
+  ContextSlot<FloorItemTable> floorItems{nullptr, nullptr};
+  ContextSlot<FieldEffectList> fieldEffects{nullptr, nullptr};
+  ContextSlot<EffectPool> effects{nullptr, nullptr};
+
+  std::array<std::uint8_t, kObjectCount> releaseFlags{};
+};
+
+// The running game's context; null outside the game proper.
+extern GameContext* gameContext;

@@ -1,0 +1,255 @@
+#include "scenes/ModeMainGame.h"
+
+#include <utility>
+
+#include "frame/GameButton.h"
+#include "frame/GameMain.h"
+#include "frame/HandleRegistry.h"
+#include "frame/InputBase.h"
+#include "frame/ResourceCatalog.h"
+#include "frame/SaveData.h"
+#include "frame/ScreenContext.h"
+#include "platform/Platform.h"
+#include "scenes/ModeStandIn.h"
+#include "scenes/ModeTitle.h"
+
+namespace {
+
+bool heldOnEitherDevice(GameButton button) {
+  const InputDevices& devices = inputDevices();
+  return devices[0]->hold[buttonIndex(button)] > 0 || devices[1]->hold[buttonIndex(button)] > 0;
+}
+
+// The in-game modes the stack starts with. Stand-ins until the village,
+// dungeon, event and map-name modes exist.
+std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
+  return std::make_unique<ModeStandIn>(screen, "村");
+}
+std::unique_ptr<IEventMode> makeDungeon(ScreenContext& screen) {
+  return std::make_unique<ModeStandIn>(screen, "ダンジョン");
+}
+// The event mode turns the result code -1 into 2 (fade out, pop, fade in).
+std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const char* path, int /*resultCode*/) {
+  return std::make_unique<ModeStandIn>(screen, std::string("イベント ") + path);
+}
+std::unique_ptr<IEventMode> makeMapName(ScreenContext& screen) {
+  return std::make_unique<ModeStandIn>(screen, "マップ名");
+}
+
+}  // namespace
+
+ModeMainGame::ModeMainGame(ScreenContext& screen) : screen(screen) { enter(); }
+
+ModeMainGame::~ModeMainGame() { leave(); }
+
+void ModeMainGame::enter() {
+  if (entered) return;
+  entered = true;
+  quitToTitle = false;
+  maxStepsPerFrame = 2;
+
+  context_ = std::make_unique<GameContext>();
+  context_->camera = &screen.camera;
+  context_->screen = &screen;
+  context_->mainGame = this;
+  gameContext = context_.get();
+
+  fillStackFromSave();
+  if (!modes.empty()) {
+    modes.back()->enter();
+    gameContext->topMode = modes.back().get();
+  }
+  fadeState = kFadingIn;
+  fadeFrames = 0;
+}
+
+void ModeMainGame::fillStackFromSave() {
+  const SaveRecord& record = SaveData::instance().record;
+  if (record.location == 0) {
+    modes.push_back(makeVillage(screen));
+    return;
+  }
+  modes.push_back(makeDungeon(screen));
+  // The first dungeon opens with its story scene until its first floor's
+  // start event has been shown once.
+  if (record.location == 1 && !record.eventSeen(SaveRecord::Event::Dungeon1FirstFloor)) {
+    modes.push_back(makeEvent(screen, "Text/Event0_0.txt", -1));
+  }
+  modes.push_back(makeMapName(screen));
+}
+
+void ModeMainGame::leave() {
+  if (!entered) return;
+  entered = false;
+  clearModes();
+  context_->releaseAll();
+  context_.reset();
+  gameContext = nullptr;
+}
+
+void ModeMainGame::pushMode(std::unique_ptr<IEventMode> mode) {
+  modes.push_back(std::move(mode));
+  modes.back()->enter();
+  if (gameContext) gameContext->topMode = modes.back().get();
+}
+
+void ModeMainGame::insertModeBelowTop(std::unique_ptr<IEventMode> mode) {
+  if (modes.empty()) {
+    modes.push_back(std::move(mode));
+    return;
+  }
+  modes.insert(modes.end() - 1, std::move(mode));
+}
+
+void ModeMainGame::insertModeBelowTopAndFadeOut(std::unique_ptr<IEventMode> mode) {
+  insertModeBelowTop(std::move(mode));
+  fadeState = kFadingOut;
+  fadeFrames = 0;
+  afterFadeOut = kPop;
+}
+
+void ModeMainGame::popMode() {
+  if (modes.empty()) return;
+  // topMode must never name a deleted mode, even while the top's destructor runs.
+  if (gameContext) gameContext->topMode = nullptr;
+  modes.pop_back();
+  if (modes.empty()) return;
+  modes.back()->enter();
+  if (gameContext) gameContext->topMode = modes.back().get();
+  releaseUnusedContext();
+}
+
+void ModeMainGame::clearModes() {
+  if (gameContext) gameContext->topMode = nullptr;
+  for (auto& mode : modes) mode.reset();
+  modes.clear();
+}
+
+void ModeMainGame::releaseUnusedContext() {
+  if (gameContext) {
+    gameContext->releaseFlags.fill(1);
+    for (auto& mode : modes) mode->markNeededContext();
+    for (int index = 0; index < GameContext::kObjectCount; ++index) {
+      if (gameContext->releaseFlags[static_cast<std::size_t>(index)] != 0) gameContext->releaseObject(index);
+    }
+  }
+  HandleRegistry::instance().releaseUnused();
+}
+
+void ModeMainGame::playBgm(const ResourceEntry& entry) {
+  if (bgm.loaded && bgm.entry != nullptr && bgm.entry->slot == entry.slot) return;
+  bgm.load(entry);
+  bgm.play(3);
+}
+
+void ModeMainGame::storePlayerIntoRecord() {
+  // The player writes its stats and bag into the save record as it is
+  // deleted. That must happen before the record goes to the file, or the
+  // file keeps the bag from the start of the stay: items picked up since are
+  // lost and items used or stored in the barn come back.
+  if (gameContext) gameContext->releaseObject(GameContext::kPlayer);
+}
+
+void ModeMainGame::returnToTitle() { changeMode(std::make_unique<ModeTitle>(screen)); }
+
+int ModeMainGame::update() {
+  if (quitToTitle) {
+    clearModes();
+    quitToTitle = false;
+    storePlayerIntoRecord();
+    SaveData::instance().write();
+    returnToTitle();
+    return 0;
+  }
+
+  int steps = 0;
+  for (;;) {
+    ++fadeFrames;
+    bool changed = false;
+    if (fadeState == kFadingIn) {
+      if (fadeFrames >= kFadeSteps) {
+        fadeState = kNoFade;
+        fadeFrames = 0;
+        changed = true;
+      }
+    } else if (fadeState == kFadingOut) {
+      // Menu cuts a fade-out short, so a player need not wait out the dark.
+      if (heldOnEitherDevice(GameButton::Menu)) fadeFrames = kFadeSteps;
+      if (fadeFrames >= kFadeSteps) {
+        if (afterFadeOut == kPopAndFadeIn) {
+          popMode();
+          fadeState = kFadingIn;
+        } else if (afterFadeOut == kPop) {
+          popMode();
+          fadeState = kNoFade;
+        } else {
+          fadeState = kNoFade;
+        }
+        fadeFrames = 0;
+        changed = true;
+      }
+    } else {
+      if (modes.empty()) {
+        returnToTitle();
+        return 0;
+      }
+      updateTopMode();
+      // An action that empties the stack ends the game proper the same way
+      // as an empty stack found at the start of a step.
+      if (modes.empty()) {
+        returnToTitle();
+        return 0;
+      }
+    }
+    ++steps;
+    const bool fast = heldOnEitherDevice(GameButton::Fast) && steps < maxStepsPerFrame;
+    if (!fast && !changed) return 0;
+  }
+}
+
+void ModeMainGame::updateTopMode() {
+  const int action = modes.back()->update();
+  switch (action) {
+    case ModeStackAction::Pop:
+      popMode();
+      break;
+    case ModeStackAction::FadeOutPopFadeIn:
+      afterFadeOut = kPopAndFadeIn;
+      fadeState = kFadingOut;
+      fadeFrames = 0;
+      break;
+    case ModeStackAction::FadeOutPop:
+      afterFadeOut = kPop;
+      fadeState = kFadingOut;
+      fadeFrames = 0;
+      break;
+    case ModeStackAction::PopFadeIn:
+      popMode();
+      fadeState = kFadingIn;
+      fadeFrames = 0;
+      break;
+    case ModeStackAction::FadeOut:
+      afterFadeOut = kKeepTop;
+      fadeState = kFadingOut;
+      fadeFrames = 0;
+      break;
+    case ModeStackAction::FadeIn:
+      fadeState = kFadingIn;
+      afterFadeOut = kKeepTop;
+      fadeFrames = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void ModeMainGame::draw() {
+  ClearScreen();
+  for (auto& mode : modes) mode->draw();
+  if (fadeState == kNoFade) return;
+  // Subtracting v darkens every channel by v; the main loop resets the
+  // blend mode before its overlay.
+  const int v = fadeState == kFadingIn ? 255 - fadeFrames * 255 / kFadeSteps : fadeFrames * 255 / kFadeSteps;
+  SetBlendMode(3, 255);
+  DrawRectangleShape(0, 0, screen.width, screen.height, MakeScreenColor(v, v, v), 1);
+}

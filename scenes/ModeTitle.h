@@ -1,0 +1,44 @@
+// The title: the title picture fading in with its menu (continue, new game,
+// quit). Once a save slot has been chosen it hands over to the opening for a
+// new game or straight to the in-game host for a saved one; quitting ends
+// the program. It is the first mode of a run and the one the game returns to.
+#pragma once
+
+#include <memory>
+
+#include "frame/DX_Texture.h"
+#include "frame/IGameMode.h"
+#include "scenes/TitleMenuWindow.h"
+
+class ScreenContext;
+
+class ModeTitle : public IGameMode {
+ public:
+  // What the save-slot chooser asks the title to do next.
+  enum NextMode : int {
+    Stay = 0,
+    GoToOpening = 1,
+    GoToGame = 2,
+  };
+  static constexpr int kFadeSteps = 60;
+
+  explicit ModeTitle(ScreenContext& screen);
+  ~ModeTitle() override;
+
+  void enter() override;
+  void leave() override;
+  int update() override;
+  void draw() override;
+
+  // Null while the title is not entered.
+  TitleMenuWindow* menu() { return menu_.get(); }
+
+  int nextMode = Stay;
+
+ private:
+  ScreenContext& screen_;
+  bool entered_ = false;
+  int fadeFrames_ = 0;
+  DX_Texture picture_;
+  std::unique_ptr<TitleMenuWindow> menu_;
+};

@@ -1,0 +1,30 @@
+#include "scenes/TitleMenuWindow.h"
+
+#include <memory>
+
+#include "scenes/SelectSaveMenuWindow.h"
+
+namespace {
+
+constexpr int kLineHeight = 32;
+constexpr int kFontSize = 24;
+constexpr int kX = 380;
+constexpr int kY = 360;
+
+}  // namespace
+
+TitleMenuWindow::TitleMenuWindow(ScreenContext& screen) : MenuWindow(kLineHeight, kFontSize), screen_(screen) {
+  addRows({"つづきから", "はじめから", "おわる"}, kX, kY);
+  // The title opens together with the picture's fade-in, without a sound.
+  openSound.unload();
+}
+
+void TitleMenuWindow::onDecide(int, int row) {
+  if (row == kContinue || row == kNewGame) {
+    child = std::make_unique<SelectSaveMenuWindow>(row, screen_);
+    child->open();
+  } else if (row == kQuit) {
+    close();
+  }
+  // Cancel, Menu and Fast do nothing here: only "おわる" ends the program.
+}
