@@ -70,6 +70,11 @@ bool isTrigger(GameButton button) {
   return heldCount(0, button) == 1 || heldCount(1, button) == 1;
 }
 
+bool isHeld(GameButton button) {
+  if (!isButton(buttonIndex(button))) return false;
+  return heldCount(0, button) > 0 || heldCount(1, button) > 0;
+}
+
 bool isRepeat(GameButton button) {
   if (!isButton(buttonIndex(button))) return false;
   auto repeats = [](int held) { return held == 1 || held > 32 || (held > 16 && held % 3 == 0); };

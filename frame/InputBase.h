@@ -41,6 +41,8 @@ void createInputDevices();
 
 // Pressed in this pass on either device.
 bool isTrigger(GameButton button);
+// Down in this pass on either device.
+bool isHeld(GameButton button);
 // The cursor auto-repeat: on the first pass, on passes 18, 21, 24, 27 and 30,
 // and on every pass from 33 on, on either device.
 bool isRepeat(GameButton button);

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool heldOnEitherDevice(GameButton button) {
-  const InputDevices& devices = inputDevices();
-  return devices[0]->hold[buttonIndex(button)] > 0 || devices[1]->hold[buttonIndex(button)] > 0;
-}
-
 // The in-game modes the stack starts with. Stand-ins until the village,
 // dungeon, event and map-name modes exist.
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
@@ -174,7 +169,7 @@ int ModeMainGame::update() {
       }
     } else if (fadeState == kFadingOut) {
       // Menu cuts a fade-out short, so a player need not wait out the dark.
-      if (heldOnEitherDevice(GameButton::Menu)) fadeFrames = kFadeSteps;
+      if (isHeld(GameButton::Menu)) fadeFrames = kFadeSteps;
       if (fadeFrames >= kFadeSteps) {
         if (afterFadeOut == kPopAndFadeIn) {
           popMode();
@@ -202,7 +197,7 @@ int ModeMainGame::update() {
       }
     }
     ++steps;
-    const bool fast = heldOnEitherDevice(GameButton::Fast) && steps < maxStepsPerFrame;
+    const bool fast = isHeld(GameButton::Fast) && steps < maxStepsPerFrame;
     if (!fast && !changed) return 0;
   }
 }

@@ -18,11 +18,6 @@ constexpr int kFontSize = 24;
 constexpr int kBlendNone = 0;
 constexpr int kBlendSubtract = 3;
 
-bool menuHeld() {
-  const int menu = buttonIndex(GameButton::Menu);
-  return inputDevices()[0]->hold[menu] > 0 || inputDevices()[1]->hold[menu] > 0;
-}
-
 }  // namespace
 
 ModeOP::ModeOP(ScreenContext& screen)
@@ -50,7 +45,7 @@ int ModeOP::update() {
   viewer_.update();
   if (viewer_.state != TextViewer::BlockFinished) return 0;
   ++frames_;
-  if (frames_ >= kFadeSteps || isTrigger(GameButton::Decide) || menuHeld()) {
+  if (frames_ >= kFadeSteps || isTrigger(GameButton::Decide) || isHeld(GameButton::Menu)) {
     changeMode(std::make_unique<ModeMainGame>(screen_));
   }
   return 0;

@@ -20,11 +20,6 @@ bool commandNumber(const std::string& command, int& value) {
   return true;
 }
 
-bool menuHeld() {
-  const int menu = buttonIndex(GameButton::Menu);
-  return inputDevices()[0]->hold[menu] > 0 || inputDevices()[1]->hold[menu] > 0;
-}
-
 }  // namespace
 
 TextViewer::TextViewer(int x, int y, int fontSize, const ResourceEntry* entry) : x(x), y(y) {
@@ -121,7 +116,7 @@ std::string TextViewer::update() {
       if (typingFrames % speed != 0) return {};
       const long long shown = static_cast<long long>(typingFrames) * 2 / speed;
       const TextLine& text = reader.getTextLine(block, line);
-      if (text.byteLength() > shown && !menuHeld()) {
+      if (text.byteLength() > shown && !isHeld(GameButton::Menu)) {
         rows.back() = text.prefix(static_cast<int>(shown));
         return {};
       }
@@ -132,10 +127,10 @@ std::string TextViewer::update() {
       rows.back() = reader.getLine(block, line);
       return endOfLine();
     case WaitForKey:
-      if (decide || menuHeld()) return nextLine();
+      if (decide || isHeld(GameButton::Menu)) return nextLine();
       return {};
     case Pause:
-      if (pause != 0 && !decide && !menuHeld()) {
+      if (pause != 0 && !decide && !isHeld(GameButton::Menu)) {
         // A negative pause waits for a key; counting it down could overflow.
         if (pause > 0) --pause;
         return {};
