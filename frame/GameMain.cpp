@@ -105,7 +105,7 @@ int runGame(platform::Host& host, FirstModeFactory firstMode) {
   EnableLogFile(0);
   ChangeWindowMode(Config::instance().screenMode);
   SetWindowCaption(kCaption);
-  if (StartDxLib() == -1) return -1;
+  if (platformStart() == -1) return -1;
   SetFlipVSyncWait(Config::instance().waitVSync);
   SelectDrawTarget(-2);
   SetTextureSplitting(0);
@@ -124,12 +124,12 @@ int runGame(platform::Host& host, FirstModeFactory firstMode) {
       deleteModes();
     } catch (const std::exception&) {
     }
-    EndDxLib();
+    platformEnd();
     return 1;
   }
   HandleRegistry::instance().releaseUnused();
   Config::instance().save();
   SaveData::instance().write();
-  EndDxLib();
+  platformEnd();
   return 0;
 }

@@ -83,7 +83,7 @@ int ChangeWindowMode(int windowed) {
 
 void SetWindowCaption(const char* utf8Caption) { state().window.caption = utf8Caption ? utf8Caption : ""; }
 
-int StartDxLib() {
+int platformStart() {
   auto& s = state();
   if (s.started) return 0;
   if (!s.host) {
@@ -115,7 +115,7 @@ int StartDxLib() {
   return 0;
 }
 
-int EndDxLib() {
+int platformEnd() {
   auto& s = state();
   if (!s.started) return -1;
   s.sounds.attach(nullptr);

@@ -8,7 +8,7 @@
 //   does nothing (queries answer -1).
 // - Colours are ints 0x00RRGGBB, -1 reads as white.
 // - Settings calls (brightness, blend mode, window mode, caption) and font
-//   and file calls are harmless before `StartDxLib` and after `EndDxLib`:
+//   and file calls are harmless before `platformStart` and after `platformEnd`:
 //   static objects make them then.
 // - Text is UTF-8.
 #pragma once
@@ -31,8 +31,8 @@ int ChangeWindowMode(int windowed);
 void SetWindowCaption(const char* utf8Caption);
 // Opens the window, the sound device and the font. -1 when the platform cannot
 // start (no display, no font) or another copy runs in this working folder.
-int StartDxLib();
-int EndDxLib();
+int platformStart();
+int platformEnd();
 void SetFlipVSyncWait(int wait);
 int SelectDrawTarget(int target);
 void SetTextureSplitting(int splitting);

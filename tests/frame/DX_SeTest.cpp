@@ -73,7 +73,7 @@ class SoundTest : public ::testing::Test {
   void SetUp() override {
     savedVolume_ = Config::instance().seVolume;
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
   }
   void TearDown() override {
     // Every object of the test is gone: nothing may hold an entry any more,
@@ -84,7 +84,7 @@ class SoundTest : public ::testing::Test {
       registry.slot(s).refCount = 0;
     }
     registry.releaseUnused();
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
     Config::instance().seVolume = savedVolume_;
   }

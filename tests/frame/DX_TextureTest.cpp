@@ -70,7 +70,7 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
     SetDrawBrightness(255, 255, 255);
     SetBlendMode(0, 255);
     SetSamplingFilter(0);
@@ -78,7 +78,7 @@ class PictureTest : public ::testing::Test {
   void TearDown() override {
     resetRegistry();
     ClearScreen();  // the frame outlives the platform's start and end
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
   }
 

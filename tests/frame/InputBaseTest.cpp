@@ -22,11 +22,11 @@ class InputButtons : public ::testing::Test {
   void SetUp() override {
     Config::instance().load();  // no file here: the default bindings
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
     createInputDevices();
   }
   void TearDown() override {
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
     Config::instance().setDefaults();
   }

@@ -100,7 +100,7 @@ class ProjectionFrame : public ::testing::Test {
     writePicture("Gfx/Map/Tip1.png", 64, 64,
                  [](int x, int y) { return x >= 32 && y < 32 ? kRed : kWhite; });
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
     SetSamplingFilter(0);
     SetBlendMode(0, 255);
     ClearScreen();
@@ -108,7 +108,7 @@ class ProjectionFrame : public ::testing::Test {
   void TearDown() override {
     for (DX_Texture* t : {&white, &marked, &odd, &tile}) t->unload();
     HandleRegistry::instance().releaseUnused();
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
   }
 

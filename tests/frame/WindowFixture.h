@@ -89,7 +89,7 @@ class WindowFixture : public ::testing::Test {
     }
     Config::instance().load();  // no file here: the default bindings
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
     SetSamplingFilter(0);
     SetBlendMode(0, 255);
     SetDrawBrightness(255, 255, 255);
@@ -99,7 +99,7 @@ class WindowFixture : public ::testing::Test {
   void TearDown() override {
     HandleRegistry::instance().releaseUnused();
     ClearScreen();
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
     Config::instance().setDefaults();
   }

@@ -21,11 +21,11 @@ class PlatformApi : public ::testing::Test {
  protected:
   void SetUp() override { platformUseHost(&host); }
   void TearDown() override {
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
   }
 
-  void start() { ASSERT_EQ(StartDxLib(), 0); }
+  void start() { ASSERT_EQ(platformStart(), 0); }
 
   std::uint32_t presentedPixel(int x, int y) const {
     return host.lastFrame().at(static_cast<std::size_t>(y * 640 + x));
@@ -38,10 +38,10 @@ class PlatformApi : public ::testing::Test {
 TEST_F(PlatformApi, StartsAndEndsOnce) {
   start();
   EXPECT_TRUE(host.isOpen());
-  EXPECT_EQ(StartDxLib(), 0) << "a second start while running changes nothing";
-  EXPECT_EQ(EndDxLib(), 0);
+  EXPECT_EQ(platformStart(), 0) << "a second start while running changes nothing";
+  EXPECT_EQ(platformEnd(), 0);
   EXPECT_FALSE(host.isOpen());
-  EXPECT_EQ(EndDxLib(), -1);
+  EXPECT_EQ(platformEnd(), -1);
 }
 
 TEST_F(PlatformApi, PassesWindowSettingsToTheHost) {
@@ -57,23 +57,23 @@ TEST_F(PlatformApi, PassesWindowSettingsToTheHost) {
 TEST_F(PlatformApi, RefusesASecondCopyInTheSameFolder) {
   platform::InstanceLock otherCopy;
   ASSERT_TRUE(otherCopy.acquire("game.lock"));
-  EXPECT_EQ(StartDxLib(), -1);
+  EXPECT_EQ(platformStart(), -1);
   EXPECT_FALSE(host.isOpen());
   otherCopy.release();
-  EXPECT_EQ(StartDxLib(), 0);
+  EXPECT_EQ(platformStart(), 0);
 }
 
 TEST_F(PlatformApi, HoldsTheLockWhileRunningAndFreesItAtTheEnd) {
   start();
   platform::InstanceLock otherCopy;
   EXPECT_FALSE(otherCopy.acquire("game.lock"));
-  EndDxLib();
+  platformEnd();
   EXPECT_TRUE(otherCopy.acquire("game.lock"));
 }
 
 TEST_F(PlatformApi, NoDisplayFailsStartAndLeavesNothingHeld) {
   host.failOpen("no display available: test");
-  EXPECT_EQ(StartDxLib(), -1);
+  EXPECT_EQ(platformStart(), -1);
   platform::InstanceLock next;
   EXPECT_TRUE(next.acquire("game.lock"));
 }
@@ -226,7 +226,7 @@ TEST_F(PlatformApi, FontsWorkAcrossStartUpAndAnswerMinusOneAfterShutDown) {
   const int early = CreateFontToHandle(nullptr, 16, -1, -1, -1, -1, 0, -1, -1);
   start();
   EXPECT_GT(GetTextWidthWithFont("ABC", 3, early, 0), 0) << "a font made before start-up works after it";
-  EndDxLib();
+  platformEnd();
   EXPECT_EQ(DeleteFontHandle(early), -1);
 }
 

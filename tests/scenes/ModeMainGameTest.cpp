@@ -143,7 +143,7 @@ class MainGameSteps : public ::testing::Test {
     copyGameFolder();
     Config::instance().load();
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
     createInputDevices();
     SaveData::instance().path.clear();
     SaveData::instance().reset();
@@ -154,7 +154,7 @@ class MainGameSteps : public ::testing::Test {
     game.reset();
     journal = nullptr;
     HandleRegistry::instance().releaseUnused();
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
   }
 

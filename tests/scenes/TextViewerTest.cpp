@@ -40,13 +40,13 @@ class TextViewerSteps : public ::testing::Test {
   void SetUp() override {
     Config::instance().load();  // no file here: the default bindings
     platformUseHost(&host);
-    ASSERT_EQ(StartDxLib(), 0);
+    ASSERT_EQ(platformStart(), 0);
     createInputDevices();
     HandleRegistry::instance().releaseUnused();
   }
   void TearDown() override {
     HandleRegistry::instance().releaseUnused();
-    EndDxLib();
+    platformEnd();
     platformUseHost(nullptr);
     Config::instance().setDefaults();
   }
