@@ -58,6 +58,18 @@ void ModeMainGame::enter() {
   fadeFrames = 0;
 }
 
+void ModeMainGame::startFadeOut(AfterFadeOut after) {
+  afterFadeOut = after;
+  fadeState = kFadingOut;
+  fadeFrames = 0;
+}
+
+void ModeMainGame::startFadeIn() {
+  fadeState = kFadingIn;
+  afterFadeOut = kKeepTop;
+  fadeFrames = 0;
+}
+
 void ModeMainGame::fillStackFromSave() {
   const SaveRecord& record = SaveData::instance().record;
   if (record.location == 0) {
@@ -98,9 +110,7 @@ void ModeMainGame::insertModeBelowTop(std::unique_ptr<IEventMode> mode) {
 
 void ModeMainGame::insertModeBelowTopAndFadeOut(std::unique_ptr<IEventMode> mode) {
   insertModeBelowTop(std::move(mode));
-  fadeState = kFadingOut;
-  fadeFrames = 0;
-  afterFadeOut = kPop;
+  startFadeOut(kPop);
 }
 
 void ModeMainGame::popMode() {
@@ -209,14 +219,10 @@ void ModeMainGame::updateTopMode() {
       popMode();
       break;
     case ModeStackAction::FadeOutPopFadeIn:
-      afterFadeOut = kPopAndFadeIn;
-      fadeState = kFadingOut;
-      fadeFrames = 0;
+      startFadeOut(kPopAndFadeIn);
       break;
     case ModeStackAction::FadeOutPop:
-      afterFadeOut = kPop;
-      fadeState = kFadingOut;
-      fadeFrames = 0;
+      startFadeOut(kPop);
       break;
     case ModeStackAction::PopFadeIn:
       popMode();
@@ -224,14 +230,10 @@ void ModeMainGame::updateTopMode() {
       fadeFrames = 0;
       break;
     case ModeStackAction::FadeOut:
-      afterFadeOut = kKeepTop;
-      fadeState = kFadingOut;
-      fadeFrames = 0;
+      startFadeOut(kKeepTop);
       break;
     case ModeStackAction::FadeIn:
-      fadeState = kFadingIn;
-      afterFadeOut = kKeepTop;
-      fadeFrames = 0;
+      startFadeIn();
       break;
     default:
       break;

@@ -39,6 +39,10 @@ class ModeMainGame : public IGameMode {
   // As insertModeBelowTop, then fades out and pops the top once the screen
   // is dark, with no fade-in.
   void insertModeBelowTopAndFadeOut(std::unique_ptr<IEventMode> mode);
+  // Starts a fade-out that does `after` once dark.
+  void startFadeOut(AfterFadeOut after);
+  // Starts a fade-in; a fade-out after it keeps the top.
+  void startFadeIn();
   // Deletes the top; the mode below enters and becomes the top, and the
   // context objects it does not keep are deleted.
   void popMode();

@@ -212,39 +212,48 @@ void limb(Picture& p, double x1, double y1, double x2, double y2, double r1, dou
   }
 }
 
-void polygon(Picture& p, const std::vector<Point>& pts, Rgb c) {
-  double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
+namespace {
+
+struct Bounds {
+  double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+};
+
+Bounds boundsOf(const std::vector<Point>& pts) {
+  Bounds b;
   for (const Point& q : pts) {
-    minY = std::min(minY, q.y);
-    maxY = std::max(maxY, q.y);
-    minX = std::min(minX, q.x);
-    maxX = std::max(maxX, q.x);
+    b.minY = std::min(b.minY, q.y);
+    b.maxY = std::max(b.maxY, q.y);
+    b.minX = std::min(b.minX, q.x);
+    b.maxX = std::max(b.maxX, q.x);
   }
-  for (int y = static_cast<int>(std::floor(minY)); y <= static_cast<int>(std::ceil(maxY)); ++y) {
-    for (int x = static_cast<int>(std::floor(minX)); x <= static_cast<int>(std::ceil(maxX)); ++x) {
-      if (!insidePolygon(pts, x + 0.5, y + 0.5)) continue;
-      const double ty = (y + 0.5 - minY) / std::max(1.0, maxY - minY);
-      const double tx = (x + 0.5 - minX) / std::max(1.0, maxX - minX);
-      Rgb col = scaled(c, 1.15 - 0.45 * ty - 0.15 * tx);
-      if (distanceToPolygonEdge(pts, x + 0.5, y + 0.5) < 1.0) col = scaled(c, 0.35);
-      p.put(x, y, col);
+  return b;
+}
+
+// Calls `paint`(x, y) for every pixel whose centre lies inside the polygon.
+template <typename Paint>
+void fillInside(const std::vector<Point>& pts, const Bounds& b, Paint paint) {
+  for (int y = static_cast<int>(std::floor(b.minY)); y <= static_cast<int>(std::ceil(b.maxY)); ++y) {
+    for (int x = static_cast<int>(std::floor(b.minX)); x <= static_cast<int>(std::ceil(b.maxX)); ++x) {
+      if (insidePolygon(pts, x + 0.5, y + 0.5)) paint(x, y);
     }
   }
 }
 
+}  // namespace
+
+void polygon(Picture& p, const std::vector<Point>& pts, Rgb c) {
+  const Bounds b = boundsOf(pts);
+  fillInside(pts, b, [&](int x, int y) {
+    const double ty = (y + 0.5 - b.minY) / std::max(1.0, b.maxY - b.minY);
+    const double tx = (x + 0.5 - b.minX) / std::max(1.0, b.maxX - b.minX);
+    Rgb col = scaled(c, 1.15 - 0.45 * ty - 0.15 * tx);
+    if (distanceToPolygonEdge(pts, x + 0.5, y + 0.5) < 1.0) col = scaled(c, 0.35);
+    p.put(x, y, col);
+  });
+}
+
 void flatPolygon(Picture& p, const std::vector<Point>& pts, Rgb c) {
-  double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
-  for (const Point& q : pts) {
-    minY = std::min(minY, q.y);
-    maxY = std::max(maxY, q.y);
-    minX = std::min(minX, q.x);
-    maxX = std::max(maxX, q.x);
-  }
-  for (int y = static_cast<int>(std::floor(minY)); y <= static_cast<int>(std::ceil(maxY)); ++y) {
-    for (int x = static_cast<int>(std::floor(minX)); x <= static_cast<int>(std::ceil(maxX)); ++x) {
-      if (insidePolygon(pts, x + 0.5, y + 0.5)) p.put(x, y, c);
-    }
-  }
+  fillInside(pts, boundsOf(pts), [&](int x, int y) { p.put(x, y, c); });
 }
 
 void line(Picture& p, double x1, double y1, double x2, double y2, double width, Rgb c) {

@@ -11,6 +11,7 @@
 #include "frame/InputBase.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
+#include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -20,22 +21,11 @@ constexpr int kDecide = buttonIndex(GameButton::Decide);
 class InputButtons : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config::instance().load();  // no file here: the default bindings
-    platformUseHost(&host);
-    ASSERT_EQ(platformStart(), 0);
-    createInputDevices();
+    ASSERT_TRUE(testsupport::startHeadlessGame(host));  // no file here: the default bindings
   }
-  void TearDown() override {
-    platformEnd();
-    platformUseHost(nullptr);
-    Config::instance().setDefaults();
-  }
+  void TearDown() override { testsupport::endHeadlessGame(); }
 
-  // One main-loop pass: the message pump, then the keyboard and the pad.
-  void pass() {
-    ProcessMessage();
-    for (InputBase* device : inputDevices()) device->update();
-  }
+  void pass() { testsupport::mainLoopPass(); }
 
   testsupport::TempFolder folder;
   platform::HeadlessHost host;

@@ -19,6 +19,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Image.h"
 #include "platform/Platform.h"
+#include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace windowtest {
@@ -87,21 +88,16 @@ class WindowFixture : public ::testing::Test {
       writePicture(resource(1).path, 32, 32, skinPixel);
       writePicture(resource(2).path, 8, 8, [](int, int) { return kBack; });
     }
-    Config::instance().load();  // no file here: the default bindings
-    platformUseHost(&host);
-    ASSERT_EQ(platformStart(), 0);
+    ASSERT_TRUE(testsupport::startHeadlessGame(host));  // no file here: the default bindings
     SetSamplingFilter(0);
     SetBlendMode(0, 255);
     SetDrawBrightness(255, 255, 255);
     ClearScreen();
-    createInputDevices();
   }
   void TearDown() override {
     HandleRegistry::instance().releaseUnused();
     ClearScreen();
-    platformEnd();
-    platformUseHost(nullptr);
-    Config::instance().setDefaults();
+    testsupport::endHeadlessGame();
   }
 
   // One main-loop pass with these keys pressed: the message pump, then the
@@ -109,8 +105,7 @@ class WindowFixture : public ::testing::Test {
   void pass(std::initializer_list<int> keys = {}) {
     const int p = host.passes() + 1;
     for (int key : keys) host.holdKey(key, p, p);
-    ProcessMessage();
-    for (InputBase* device : inputDevices()) device->update();
+    testsupport::mainLoopPass();
   }
 
   // Presents what was drawn and clears for the next picture.

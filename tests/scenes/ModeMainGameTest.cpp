@@ -23,6 +23,7 @@
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
+#include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -141,10 +142,7 @@ class MainGameSteps : public ::testing::Test {
  protected:
   void SetUp() override {
     copyGameFolder();
-    Config::instance().load();
-    platformUseHost(&host);
-    ASSERT_EQ(platformStart(), 0);
-    createInputDevices();
+    ASSERT_TRUE(testsupport::startHeadlessGame(host));
     SaveData::instance().path.clear();
     SaveData::instance().reset();
     journal = &log;
@@ -154,8 +152,7 @@ class MainGameSteps : public ::testing::Test {
     game.reset();
     journal = nullptr;
     HandleRegistry::instance().releaseUnused();
-    platformEnd();
-    platformUseHost(nullptr);
+    testsupport::endHeadlessGame();
   }
 
   // A host whose stack is `stack` (bottom first, only the top entered),
@@ -174,9 +171,7 @@ class MainGameSteps : public ::testing::Test {
   // the screen's centre.
   int pass() {
     ++log.pass;
-    ProcessMessage();
-    inputDevices()[0]->update();
-    inputDevices()[1]->update();
+    testsupport::mainLoopPass();
     game->update();
     game->draw();
     FlipScreen();

@@ -19,6 +19,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "scenes/TextViewer.h"
+#include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -38,17 +39,12 @@ void writeScript(const std::string& bytes) {
 class TextViewerSteps : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config::instance().load();  // no file here: the default bindings
-    platformUseHost(&host);
-    ASSERT_EQ(platformStart(), 0);
-    createInputDevices();
+    ASSERT_TRUE(testsupport::startHeadlessGame(host));  // no file here: the default bindings
     HandleRegistry::instance().releaseUnused();
   }
   void TearDown() override {
     HandleRegistry::instance().releaseUnused();
-    platformEnd();
-    platformUseHost(nullptr);
-    Config::instance().setDefaults();
+    testsupport::endHeadlessGame();
   }
 
   // Presses Decide in the given steps (counted from the next one, 1) and
@@ -60,9 +56,7 @@ class TextViewerSteps : public ::testing::Test {
   }
 
   std::string step(TextViewer& viewer) {
-    ProcessMessage();
-    inputDevices()[0]->update();
-    inputDevices()[1]->update();
+    testsupport::mainLoopPass();
     return viewer.update();
   }
 
