@@ -92,7 +92,13 @@ int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, i
 int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle,
                        int transparent);
 int SetDrawBrightness(int r, int g, int b);
-// 0 none, 1 alpha, 2 additive, 3 subtractive; strength 0-255 (clamped).
+// The blend modes; strength 0-255 (clamped).
+namespace platform::blend {
+constexpr int None = 0;
+constexpr int Alpha = 1;
+constexpr int Add = 2;
+constexpr int Subtract = 3;
+}  // namespace platform::blend
 int SetBlendMode(int mode, int strength);
 
 // Right and bottom edges are exclusive.

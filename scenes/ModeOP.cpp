@@ -15,8 +15,6 @@ constexpr int kOpeningText = 149;
 constexpr int kTextX = 32;
 constexpr int kTextY = 32;
 constexpr int kFontSize = 24;
-constexpr int kBlendNone = 0;
-constexpr int kBlendSubtract = 3;
 
 }  // namespace
 
@@ -53,12 +51,12 @@ int ModeOP::update() {
 
 void ModeOP::draw() {
   ClearScreen();
-  SetBlendMode(kBlendNone, 255);
+  SetBlendMode(platform::blend::None, 255);
   viewer_.draw();
   if (frames_ != 0) {
     const int grey = frames_ * 255 / kFadeSteps;
-    SetBlendMode(kBlendSubtract, 255);
+    SetBlendMode(platform::blend::Subtract, 255);
     DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
-    SetBlendMode(kBlendNone, 255);
+    SetBlendMode(platform::blend::None, 255);
   }
 }
