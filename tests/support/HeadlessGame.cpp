@@ -1,6 +1,7 @@
 #include "support/HeadlessGame.h"
 
 #include "frame/Config.h"
+#include "frame/HandleRegistry.h"
 #include "frame/InputBase.h"
 #include "platform/Platform.h"
 
@@ -15,6 +16,9 @@ bool startHeadlessGame(platform::HeadlessHost& host) {
 }
 
 void endHeadlessGame() {
+  // Pictures nobody holds any more go with the platform session that loaded
+  // them; the next session's handles would otherwise alias them.
+  HandleRegistry::instance().releaseUnused();
   platformEnd();
   platformUseHost(nullptr);
   Config::instance().setDefaults();

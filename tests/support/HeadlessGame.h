@@ -9,7 +9,8 @@ namespace testsupport {
 
 // True when the platform started.
 [[nodiscard]] bool startHeadlessGame(platform::HeadlessHost& host);
-// Ends the platform and leaves the default settings behind.
+// Lets go of unused pictures and sounds, ends the platform and leaves the
+// default settings behind.
 void endHeadlessGame();
 // One main-loop pass: the message pump, then the keyboard and the pad.
 void mainLoopPass();

@@ -1,0 +1,201 @@
+// The floor's draw list: depth keys, the far-to-near order of the shadow and
+// body passes, who is left out, how shadows are blended, and removal. The
+// list lives in a floor map, which loads its two pictures when it is made,
+// so the platform runs and the working folder holds the game's copies.
+#include <gtest/gtest.h>
+
+#include "FloorWorldFixture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/Camera.h"
+#include "frame/Config.h"
+#include "frame/ScreenContext.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Platform.h"
+#include "scenes/GameContext.h"
+#include "world/Character.h"
+#include "world/DrawList.h"
+#include "world/FloorMap.h"
+#include "world/Unit.h"
+
+namespace {
+
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDungeonPitch = -5 * kPi / 16;
+
+// Key offsets of the kinds that stand on a floor.
+constexpr int kUnitOffset = 0;
+constexpr int kItemOffset = -2;
+constexpr int kMapEffectOffset = 32;
+
+using Log = std::vector<std::string>;
+
+// A unit that writes down what the list has it draw. Its key takes an
+// offset, as items and map effects do.
+class Probe : public Unit {
+ public:
+  Probe(std::string name, double x, double y, int offset, Log& log)
+      : Unit(x, y, 10), name_(std::move(name)), offset_(offset), log_(log) {
+    updateDepth();
+  }
+  void updateDepth() override { depth = depthKeyAt(*gameContext->camera, x, y, offset_); }
+  void draw(ScreenContext&) override { log_.push_back(name_ + " body"); }
+  void drawShadow(ScreenContext&) override { log_.push_back(name_ + " shadow"); }
+
+ private:
+  std::string name_;
+  int offset_;
+  Log& log_;
+};
+
+// Paints a grey square for its shadow and another for its body, so that the
+// blend each pass was drawn with can be read off the screen.
+class GreyPainter : public Unit {
+ public:
+  static constexpr int kGrey = 0x404040;
+  GreyPainter(double x, double y) : Unit(x, y, 10) {}
+  void draw(ScreenContext&) override { DrawRectangleShape(30, 10, 40, 20, kGrey, 1); }
+  void drawShadow(ScreenContext&) override { DrawRectangleShape(10, 10, 20, 20, kGrey, 1); }
+};
+
+// The camera looks up the map (yaw 0) from (1000, 600); its eye stands at
+// (1000, 1200), and a point is in view when it lies above the eye and
+// nearer the centre line than the eye's row.
+class DrawListFrame : public FloorPicturesFixture {
+ protected:
+  void SetUp() override {
+    FloorPicturesFixture::SetUp();
+    if (HasFatalFailure()) return;
+    screen.camera.setAngles(0, kDungeonPitch);
+    screen.camera.setPosition(1000, 600);
+    context.camera = &screen.camera;
+    context.screen = &screen;
+    gameContext = &context;
+    context.floorMap = ownInContext(std::make_unique<FloorMap>());
+  }
+  void TearDown() override {
+    context.releaseAll();
+    FloorPicturesFixture::TearDown();
+  }
+
+  DrawList& list() { return context.floorMap->drawList; }
+
+  ScreenContext screen;
+  GameContext context;
+  Log log;
+};
+
+TEST_F(DrawListFrame, KeysFollowTheYawOnlyAndAreTruncatedTowardZero) {
+  struct Case {
+    const char* name;
+    double yaw;
+    int key;
+  };
+  // The unit stands at (10.7, 100.9); the key is cos(yaw) * y - sin(yaw) * x.
+  const Case cases[] = {
+      {"yaw 0: the row", 0, 100},
+      {"a quarter turn: minus the column", kPi / 2, -10},
+      {"a half turn: minus the row", kPi, -100},
+  };
+  Unit unit(10.7, 100.9, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.camera.setAngles(c.yaw, kDungeonPitch);
+    list().updateDepths();
+    EXPECT_EQ(unit.depthKey(), c.key);
+    // Wherever the camera stands.
+    screen.camera.setPosition(-3000, 5000);
+    list().updateDepths();
+    EXPECT_EQ(unit.depthKey(), c.key);
+  }
+}
+
+TEST_F(DrawListFrame, ShadowsThenBodiesFarToNearAtYawZero) {
+  Probe low("low", 1000, 900, kUnitOffset, log);
+  Probe high("high", 1000, 700, kUnitOffset, log);
+  Probe middle("middle", 1000, 800.5, kUnitOffset, log);
+  list().draw(screen);
+  EXPECT_EQ(log, (Log{"high shadow", "middle shadow", "low shadow", "high body", "middle body", "low body"}));
+  // The sorted order stays in the list; a later unit goes to the end.
+  Probe late("late", 1000, 750, kUnitOffset, log);
+  EXPECT_EQ(list().entries(), (std::vector<DrawUnit*>{&high, &middle, &low, &late}));
+}
+
+TEST_F(DrawListFrame, ItemIsDrawnUnderAUnitOnItsSpotAndAMapEffectOverTheUnitsAroundIt) {
+  Probe effect("effect", 1000, 800, kMapEffectOffset, log);
+  Probe nearer("nearer unit", 1000, 820, kUnitOffset, log);
+  Probe unit("unit", 1000, 800, kUnitOffset, log);
+  Probe item("item", 1000, 800, kItemOffset, log);
+  list().draw(screen);
+  EXPECT_EQ(log, (Log{"item shadow", "unit shadow", "nearer unit shadow", "effect shadow", "item body", "unit body",
+                      "nearer unit body", "effect body"}));
+}
+
+TEST_F(DrawListFrame, UnitOutsideTheWedgeOrOutOfThePlayersSightIsNotDrawn) {
+  // In a wall cell the heroine sees 128 pixels around her.
+  context.player = std::make_shared<Character>(1000, 1100);
+  Probe seen("seen", 1000, 1050, kUnitOffset, log);
+  Probe aside("aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge
+  Probe far("far", 1000, 800, kUnitOffset, log);       // in the wedge, 300 from her
+  list().draw(screen);
+  EXPECT_EQ(log, (Log{"seen shadow", "seen body"}));
+}
+
+TEST_F(DrawListFrame, ShadowSettingChoosesTheShadowBlendAndBodiesAreDrawnPlain) {
+  struct Case {
+    const char* name;
+    int shadow;
+    std::uint32_t shadowPixel;
+  };
+  const Case cases[] = {
+      {"Shadow on: subtracted from white", 1, 0xBFBFBF},
+      {"Shadow off: painted as it is", 0, 0x404040},
+  };
+  GreyPainter painter(1000, 800);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config::instance().shadow = c.shadow;
+    SetBlendMode(platform::blend::None, 255);
+    ClearScreen();
+    DrawRectangleShape(0, 0, 50, 30, 0xFFFFFF, 1);
+    list().draw(screen);
+    FlipScreen();
+    const std::vector<std::uint32_t>& frame = host_.lastFrame();
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    EXPECT_EQ(frame[15 * 640 + 15] & 0xFFFFFFu, c.shadowPixel);
+    EXPECT_EQ(frame[15 * 640 + 35] & 0xFFFFFFu, 0x404040u);
+  }
+}
+
+TEST_F(DrawListFrame, RemovingAUnitThatIsNotInTheListThrowsHogehoge) {
+  Probe a("a", 1000, 700, kUnitOffset, log);
+  Probe b("b", 1000, 800, kUnitOffset, log);
+  Probe c("c", 1000, 900, kUnitOffset, log);
+  auto expectHogehoge = [](const std::function<void()>& act) {
+    try {
+      act();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+      EXPECT_STREQ(e.what(), "hogehoge");
+    }
+  };
+
+  list().remove(b);
+  EXPECT_EQ(list().entries(), (std::vector<DrawUnit*>{&a, &c}));
+  expectHogehoge([&] { list().remove(b); });
+  EXPECT_EQ(list().entries(), (std::vector<DrawUnit*>{&a, &c}));
+  DrawList other;
+  expectHogehoge([&] { other.remove(a); });
+  list().add(b);  // its destructor removes it
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "tools/FloorText.h"
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "frame/ScreenContext.h"
+#include "world/DungeonInfo.h"
+#include "world/FieldEffect.h"
+#include "world/FieldEffectList.h"
+#include "world/FloorItemTable.h"
+#include "world/MonsterList.h"
+
+namespace floortext {
+
+FloorWorld::FloorWorld() : previous_(gameContext) {
+  context.dungeon = ownInContext(std::make_unique<DungeonInfo>());
+  context.floorMap = ownInContext(std::make_unique<FloorMap>());
+  context.monsters = ownInContext(std::make_unique<MonsterList>());
+  context.floorItems = ownInContext(std::make_unique<FloorItemTable>());
+  context.fieldEffects = ownInContext(std::make_unique<FieldEffectList>());
+  context.screen = &sharedScreenContext();
+  context.camera = &sharedScreenContext().camera;
+  gameContext = &context;
+}
+
+FloorWorld::~FloorWorld() { gameContext = previous_; }
+
+FloorPoint FloorWorld::generate(int dungeonId, int floor) {
+  context.monsters->clear();
+  context.floorItems->clear();
+  context.fieldEffects->clear();
+  context.dungeon->id = dungeonId;
+  context.floorMap->floor = floor;
+  return context.floorMap->generate();
+}
+
+FloorTile tileAt(FloorPoint position) {
+  return {static_cast<int>(position.x) / FloorMap::kTilePixels,
+          static_cast<int>(position.y) / FloorMap::kTilePixels};
+}
+
+namespace {
+
+const char* kindName(int kind) {
+  switch (kind) {
+    case 0:
+      return "small floor";
+    case 1:
+      return "ordinary floor";
+    case 2:
+      return "boss floor";
+    default:
+      return "unknown kind";
+  }
+}
+
+}  // namespace
+
+std::string floorText(const GameContext& context, FloorPoint start, std::uint64_t seed) {
+  const FloorMap& map = *context.floorMap;
+  const DungeonInfo& dungeon = *context.dungeon;
+  const int kind = dungeon.floorKind(map.floor);
+
+  std::vector<std::string> rows(FloorMap::kSize, std::string(FloorMap::kSize, '#'));
+  for (int y = 0; y < FloorMap::kSize; ++y) {
+    for (int x = 0; x < FloorMap::kSize; ++x) {
+      const int cell = map.cellKindAt(x, y);
+      if (cell == kRoomCell) rows[y][x] = '.';
+      if (cell == kCorridorCell) rows[y][x] = ':';
+    }
+  }
+  // Marked from the lowest precedence up, so that the higher one stays on a
+  // shared tile.
+  auto mark = [&](FloorPoint at, char symbol) {
+    const FloorTile tile = tileAt(at);
+    if (tile.x >= 0 && tile.x < FloorMap::kSize && tile.y >= 0 && tile.y < FloorMap::kSize) {
+      rows[tile.y][tile.x] = symbol;
+    }
+  };
+  for (const FloorPoint& item : context.floorItems->positions()) mark(item, 'i');
+  for (const FloorPoint& monster : context.monsters->positions()) mark(monster, 'm');
+  int stairs = 0;
+  for (const auto& effect : context.fieldEffects->effects) {
+    if (effect->kind != FieldEffect::kStairs) mark({effect->x, effect->y}, '^');
+  }
+  for (const auto& effect : context.fieldEffects->effects) {
+    if (effect->kind == FieldEffect::kStairs) {
+      mark({effect->x, effect->y}, '>');
+      ++stairs;
+    }
+  }
+  mark(start, 'S');
+
+  const int effects = static_cast<int>(context.fieldEffects->effects.size());
+  const FloorTile startTile = tileAt(start);
+  std::ostringstream out;
+  out << "dungeon " << dungeon.id << ", floor " << map.floor << ", seed " << seed << ": " << kindName(kind)
+      << " (kind " << kind << ")\n";
+  out << "start tile " << startTile.x << " " << startTile.y << " (pixels " << start.x << " " << start.y
+      << ")\n";
+  out << "rooms " << map.rooms.size() << " (x y w h):";
+  for (const FloorRoom& room : map.rooms)
+    out << "  " << room.x << " " << room.y << " " << room.w << " " << room.h;
+  out << "\n";
+  out << "items " << context.floorItems->positions().size() << ", monsters "
+      << context.monsters->positions().size() << ", field effects " << effects << " (stairs " << stairs
+      << ", traps " << effects - stairs << ")\n";
+  out << "key: # wall, . room, : corridor, S start, > stairs, ^ trap, m monster, i item;"
+         " on a shared tile the first of S > ^ m i shows\n";
+  for (const std::string& row : rows) out << row << "\n";
+  return out.str();
+}
+
+}  // namespace floortext

@@ -1,0 +1,14 @@
+// The heroine on a floor. For now only her body: where she stands is what the
+// floor's lighting, the minimap and every sight test are measured from.
+#pragma once
+
+#include "world/Unit.h"
+
+class Character : public Unit {
+ public:
+  static constexpr double kBodyRadius = 20.0;
+
+  Character(double x, double y) : Unit(x, y, kBodyRadius) {}
+
+  bool isPlayer() const override { return true; }
+};
