@@ -10,6 +10,7 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "scenes/ModeDungeonStandIn.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
   return std::make_unique<ModeStandIn>(screen, "村");
 }
 std::unique_ptr<IEventMode> makeDungeon(ScreenContext& screen) {
-  return std::make_unique<ModeStandIn>(screen, "ダンジョン");
+  return std::make_unique<ModeDungeonStandIn>(screen);
 }
 // The event mode turns the result code -1 into 2 (fade out, pop, fade in).
 std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const char* path, int /*resultCode*/) {

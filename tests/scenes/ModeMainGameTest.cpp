@@ -21,12 +21,19 @@
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
+#include "scenes/ModeDungeonStandIn.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+// What a stacked stand-in shows itself as.
+std::string standInName(IEventMode& mode) {
+  if (dynamic_cast<ModeDungeonStandIn*>(&mode) != nullptr) return "ダンジョン";
+  return dynamic_cast<ModeStandIn&>(mode).name;
+}
 
 namespace fs = std::filesystem;
 
@@ -324,7 +331,7 @@ TEST_F(MainGameSteps, TheSavedLocationFillsTheStack) {
     SaveData::instance().record.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, c.openingSeen);
     ModeMainGame host(sharedScreenContext());
     std::vector<std::string> names;
-    for (const auto& mode : host.modes) names.push_back(dynamic_cast<ModeStandIn&>(*mode).name);
+    for (const auto& mode : host.modes) names.push_back(standInName(*mode));
     EXPECT_EQ(names, c.names) << "location " << c.location;
     ASSERT_EQ(gameContext, &*gameContext);
     EXPECT_EQ(gameContext->topMode, host.modes.back().get());
@@ -483,21 +490,22 @@ TEST_F(MainGameRun, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSav
 TEST_F(MainGameRun, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
   SaveData::instance().record.location = 1;
   arrange = [](ModeMainGame&) {};
-  // Each stand-in leaves on Decide with a fade out and in (60 passes).
-  for (int at : {40, 110, 180}) host.holdKey(kKeyDecide, at, at);
+  // Each stand-in leaves on Decide with a fade out and in (60 passes); the
+  // dungeon's walks its three floors first, each with a fade out and in.
+  for (int at : {40, 110, 180, 250, 320}) host.holdKey(kKeyDecide, at, at);
   std::vector<std::string> tops;
   int titlePass = -1;
   host.onPresent([&](const auto&, int frameIndex) {
     if (gameContext != nullptr && gameContext->topMode != nullptr) {
-      const std::string name = dynamic_cast<ModeStandIn&>(*gameContext->topMode).name;
+      const std::string name = standInName(*gameContext->topMode);
       if (tops.empty() || tops.back() != name) tops.push_back(name);
     }
     if (titlePass < 0 && dynamic_cast<ModeTitle*>(currentMode()) != nullptr) titlePass = frameIndex;
   });
-  host.closeAtPass(300);
+  host.closeAtPass(420);
   EXPECT_EQ(runGame(host, arrangedGame), 0);
   EXPECT_EQ(tops, (std::vector<std::string>{"マップ名", "イベント Text/Event0_0.txt", "ダンジョン"}));
-  EXPECT_GT(titlePass, 180);
+  EXPECT_GT(titlePass, 320);
 }
 
 TEST_F(MainGameRun, ThePlayerStoresItselfBeforeTheSaveIsWritten) {

@@ -1,0 +1,138 @@
+// The dungeon's placeholder: it must build the saved floor, turn the camera
+// as the dungeon does, keep the walking heroine out of the walls and step
+// through the floors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "frame/SaveData.h"
+#include "frame/ScreenContext.h"
+#include "platform/HeadlessHost.h"
+#include "platform/KeyCodes.h"
+#include "platform/Random.h"
+#include "scenes/GameContext.h"
+#include "scenes/ModeDungeonStandIn.h"
+#include "support/HeadlessGame.h"
+#include "support/TempFolder.h"
+#include "world/Character.h"
+#include "world/DungeonInfo.h"
+#include "world/FloorMap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = std::numbers::pi;
+
+class DungeonStandIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(testsupport::gameFolder() / "Gfx", folder.path() / "Gfx", fs::copy_options::recursive);
+    ASSERT_TRUE(testsupport::startHeadlessGame(host));
+    platform::seedRandom(11);
+    context.camera = &screen().camera;
+    context.screen = &screen();
+    gameContext = &context;
+    SaveData::instance().record = SaveRecord{};
+    SaveData::instance().record.location = 2;
+    SaveData::instance().record.floor = 3;
+    mode = std::make_unique<ModeDungeonStandIn>(screen());
+    mode->enter();
+  }
+  void TearDown() override {
+    mode.reset();
+    context.releaseAll();
+    gameContext = nullptr;
+    SaveData::instance().record = SaveRecord{};
+    testsupport::endHeadlessGame();
+  }
+
+  static ScreenContext& screen() { return sharedScreenContext(); }
+  Character& heroine() { return *context.player; }
+  FloorMap& map() { return *context.floorMap; }
+
+  // One pass of the main loop with the mode on top; answers its action.
+  int step() {
+    testsupport::mainLoopPass();
+    return mode->update();
+  }
+
+  testsupport::TempFolder folder;
+  platform::HeadlessHost host;
+  GameContext context;
+  std::unique_ptr<ModeDungeonStandIn> mode;
+};
+
+TEST_F(DungeonStandIn, BuildsTheSavedFloorAndStandsTheHeroineOnItsStart) {
+  ASSERT_NE(context.dungeon, nullptr);
+  EXPECT_EQ(context.dungeon->id, 2);
+  EXPECT_EQ(map().floor, 3);
+  EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kRoomCell);
+  EXPECT_EQ(static_cast<int>(heroine().x) % 64, 32) << "the centre of a tile";
+  EXPECT_DOUBLE_EQ(screen().camera.yaw, kPi / 4);
+  EXPECT_DOUBLE_EQ(screen().camera.pitch, -5 * kPi / 16);
+  EXPECT_DOUBLE_EQ(screen().camera.x, heroine().x);
+  EXPECT_DOUBLE_EQ(screen().camera.y, heroine().y);
+}
+
+TEST_F(DungeonStandIn, TurnButtonsTurnTheCameraAndOnlyTurningBackWrapsTheYaw) {
+  struct Case {
+    const char* name;
+    double startYaw;
+    bool plus;
+    bool minus;
+    int steps;
+    double endYaw;
+  };
+  const Case cases[] = {
+      {"TurnPlus", 1.0, true, false, 10, 1.2},
+      {"TurnPlus past a full turn", 2 * kPi - 0.01, true, false, 1, 2 * kPi + 0.01},
+      {"TurnMinus below 0", 0.01, false, true, 1, 0.01 - 0.02 + 2 * kPi},
+      {"both at once", 1.0, true, true, 5, 1.0},
+  };
+  int pass = host.passes();
+  for (const Case& c : cases) {
+    screen().camera.setAngles(c.startYaw, screen().camera.pitch);
+    if (c.plus) host.holdKey(platform::key::A, pass + 1, pass + c.steps);
+    if (c.minus) host.holdKey(platform::key::S, pass + 1, pass + c.steps);
+    for (int i = 0; i < c.steps; ++i) step();
+    pass += c.steps;
+    EXPECT_NEAR(screen().camera.yaw, c.endYaw, 1e-9) << c.name;
+    EXPECT_EQ(heroine().depth, depthKeyAt(screen().camera, heroine().x, heroine().y, 0))
+        << c.name << ": the depth keys follow the turn";
+  }
+}
+
+TEST_F(DungeonStandIn, WalkingSlidesAlongWallsAndNeverEntersOne) {
+  const double startX = heroine().x;
+  const double startY = heroine().y;
+  int pass = host.passes();
+  // Long enough in each direction to reach the room's walls.
+  for (int key : {platform::key::Up, platform::key::Right, platform::key::Down, platform::key::Left}) {
+    host.holdKey(key, pass + 1, pass + 300);
+    for (int i = 0; i < 300; ++i) {
+      step();
+      ASSERT_NE(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kEmptyCell)
+          << "pass " << host.passes();
+      ASSERT_DOUBLE_EQ(screen().camera.x, heroine().x);
+    }
+    pass += 300;
+  }
+  EXPECT_TRUE(heroine().x != startX || heroine().y != startY);
+}
+
+TEST_F(DungeonStandIn, DecideBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast) {
+  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+  EXPECT_EQ(step(), ModeStackAction::FadeOut);
+  EXPECT_EQ(step(), ModeStackAction::FadeIn);
+  EXPECT_EQ(map().floor, 4);
+  EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kRoomCell);
+
+  mode->floor = 10;  // dungeon 2's last floor
+  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+  EXPECT_EQ(step(), ModeStackAction::FadeOut);
+  EXPECT_EQ(step(), ModeStackAction::Pop);
+}
+
+}  // namespace
