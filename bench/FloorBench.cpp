@@ -1,0 +1,123 @@
+// Building a dungeon floor, and drawing a floor view (the lit tiles, the
+// heroine with her shadow, the minimap) through the software renderer as the
+// dungeon shows it every frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "frame/Config.h"
+#include "frame/ResourceCatalog.h"
+#include "frame/ScreenContext.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "platform/Random.h"
+#include "scenes/GameContext.h"
+#include "world/Character.h"
+#include "world/DungeonInfo.h"
+#include "world/FieldEffectList.h"
+#include "world/FloorItemTable.h"
+#include "world/FloorMap.h"
+#include "world/MonsterList.h"
+
+namespace {
+
+constexpr int kShadowPicture = 53;
+constexpr int kHeroineSheet = 56;
+
+// One running floor of dungeon 2, built once for every benchmark of the run.
+class FloorScene {
+ public:
+  static FloorScene& instance() {
+    static FloorScene scene;
+    return scene;
+  }
+
+  void clearLists() {
+    context_.monsters->clear();
+    context_.floorItems->clear();
+    context_.fieldEffects->clear();
+  }
+
+  // The same floor every run, the heroine at its start.
+  void buildViewFloor() {
+    clearLists();
+    platform::seedRandom(7);
+    context_.floorMap->floor = 3;
+    const FloorPoint start = context_.floorMap->generate();
+    context_.player->x = start.x;
+    context_.player->y = start.y;
+    sharedScreenContext().camera.setPosition(start.x, start.y);
+    context_.floorMap->drawList.updateDepths();
+  }
+
+  bool started() const { return started_; }
+  FloorMap& map() { return *context_.floorMap; }
+  ScreenContext& screen() { return sharedScreenContext(); }
+
+ private:
+  FloorScene() {
+    // The pictures are read from the game's working folder.
+    std::filesystem::current_path(GAME_DIR_PATH);
+    Config::instance().load();
+    platformUseHost(&host_);
+    started_ = platformStart() == 0;
+    if (!started_) return;
+
+    ScreenContext& view = sharedScreenContext();
+    context_.camera = &view.camera;
+    context_.screen = &view;
+    gameContext = &context_;
+    context_.dungeon = ownInContext(std::make_unique<DungeonInfo>());
+    context_.dungeon->id = 2;
+    context_.floorMap = ownInContext(std::make_unique<FloorMap>());
+    context_.monsters = ownInContext(std::make_unique<MonsterList>());
+    context_.floorItems = ownInContext(std::make_unique<FloorItemTable>());
+    context_.fieldEffects = ownInContext(std::make_unique<FieldEffectList>());
+
+    context_.player = std::make_shared<Character>(0.0, 0.0);
+    heroineSheet_ = std::make_unique<DX_DivTexture>(resource(kHeroineSheet), 44, 2, 22, 100, 100);
+    context_.player->sprite = heroineSheet_.get();
+    shadow_.load(resource(kShadowPicture));
+    sharedUnitShadow = &shadow_;
+    view.camera.setAngles(std::numbers::pi / 4, -5 * std::numbers::pi / 16);
+  }
+
+  platform::HeadlessHost host_;
+  bool started_ = false;
+  GameContext context_;
+  DX_Texture shadow_;
+  std::unique_ptr<DX_DivTexture> heroineSheet_;
+};
+
+void FloorGenerate(benchmark::State& state) {
+  FloorScene& scene = FloorScene::instance();
+  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  FloorMap& map = scene.map();
+  map.floor = static_cast<int>(state.range(0));
+  unsigned seed = 1;
+  for (auto _ : state) {
+    scene.clearLists();
+    platform::seedRandom(seed++);
+    benchmark::DoNotOptimize(map.generate());
+  }
+}
+BENCHMARK(FloorGenerate)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The whole view: clear, floor, draw list, minimap.
+void FloorView(benchmark::State& state) {
+  FloorScene& scene = FloorScene::instance();
+  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  scene.buildViewFloor();
+  for (auto _ : state) {
+    ClearScreen();
+    scene.map().draw(scene.screen());
+    scene.map().drawList.draw(scene.screen());
+    scene.map().drawMinimap();
+  }
+}
+BENCHMARK(FloorView)->Unit(benchmark::kMillisecond);
+
+}  // namespace
