@@ -217,6 +217,12 @@ int FloorMap::allocJunction(int x, int y) {
   return slot;
 }
 
+const FloorJunction& FloorMap::junction(int slot) const {
+  static const FloorJunction kNone;
+  if (slot < 0 || slot >= kJunctionCount) return kNone;
+  return junctions[slot];
+}
+
 void FloorMap::linkJunction(int slot, int roomIndex) {
   FloorRoom& target = rooms[roomIndex];
   for (int other : target.exits) {

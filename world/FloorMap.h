@@ -118,7 +118,8 @@ class FloorMap {
   // The next free slot after the cursor, round the ring; when every slot is
   // in use the slot at the cursor is taken again as it is.
   int allocJunction(int x, int y);
-  const FloorJunction& junction(int slot) const { return junctions[slot]; }
+  // A slot outside the ring answers a free, empty exit.
+  const FloorJunction& junction(int slot) const;
 
   bool loaded = false;
   // The current floor number; 0 after construction, set by the dungeon mode.

@@ -148,6 +148,16 @@ TEST_F(FloorMapWorld, WritesOutsideTheGridChangeNothingAndReadsThereAnswerWall) 
   }
 }
 
+TEST_F(FloorMapWorld, RoomsAndExitSlotsOutsideTheirRangesAnswerNothing) {
+  addRoom(map(), 1, 1, 4, 4);
+  EXPECT_EQ(map().room(0), &map().rooms[0]);
+  for (const int index : {-1, 1, 32}) EXPECT_EQ(map().room(index), nullptr) << "room " << index;
+  for (const int slot : {-1, FloorMap::kJunctionCount}) {
+    EXPECT_FALSE(map().junction(slot).used) << "slot " << slot;
+    EXPECT_TRUE(map().junction(slot).links.empty()) << "slot " << slot;
+  }
+}
+
 TEST_F(FloorMapWorld, CorridorBesideTwoRoomsJoinsBothAndLinksEachExitIntoEveryRoomItsCellCarries) {
   addRoom(map(), 2, 2, 3, 3);  // columns 2-4
   addRoom(map(), 6, 2, 3, 3);  // columns 6-8
