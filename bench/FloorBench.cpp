@@ -65,6 +65,7 @@ class FloorScene {
     platformUseHost(&host_);
     started_ = platformStart() == 0;
     if (!started_) return;
+    SetSamplingFilter(1);  // bilinear, as the game draws
 
     ScreenContext& view = sharedScreenContext();
     context_.camera = &view.camera;
