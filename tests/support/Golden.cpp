@@ -10,15 +10,15 @@
 
 namespace testsupport {
 
+bool goldenUpdateRequested() {
+  const char* flag = std::getenv("GOLDEN_UPDATE");
+  return flag != nullptr && std::strcmp(flag, "1") == 0;
+}
+
 namespace {
 
 std::string goldenPath(const std::string& name) {
   return std::string(TEST_SOURCE_DIR) + "/golden/" + name + ".png";
-}
-
-bool updateRequested() {
-  const char* flag = std::getenv("GOLDEN_UPDATE");
-  return flag != nullptr && std::strcmp(flag, "1") == 0;
 }
 
 std::string hex(std::uint32_t rgb) {
@@ -47,7 +47,7 @@ int channelDifference(std::uint32_t a, std::uint32_t b) {
   constexpr int kH = platform::Canvas::kHeight;
   const std::string path = goldenPath(name);
 
-  if (updateRequested()) {
+  if (goldenUpdateRequested()) {
     if (!platform::writePng(path, canvas.pixels(), kW, kH)) {
       return ::testing::AssertionFailure() << "could not write golden picture " << path;
     }

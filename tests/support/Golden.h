@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// True when the run was asked to rewrite golden files (GOLDEN_UPDATE=1).
+bool goldenUpdateRequested();
+
 // Passes when every channel of every pixel is within `tolerance` of the
 // golden picture tests/golden/<name>.png. On a mismatch the actual frame is
 // written beside the test binary as <name>.actual.png.

@@ -4,8 +4,6 @@
 // so the platform runs and the working folder holds the game's copies.
 #include <gtest/gtest.h>
 
-#include "FloorWorldFixture.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "FloorWorldFixture.h"
 #include "frame/Camera.h"
 #include "frame/Config.h"
 #include "frame/ScreenContext.h"
@@ -27,7 +26,6 @@
 #include "world/Unit.h"
 
 namespace {
-
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDungeonPitch = -5 * kPi / 16;

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "FloorWorldFixture.h"
 #include "platform/Random.h"
+#include "support/Golden.h"
 #include "tools/FloorText.h"
 
 namespace {
@@ -30,11 +29,6 @@ const GoldenFloor kFloors[] = {
     {3, 12, 3, "an ordinary floor of the third dungeon"},
     {4, 1, 9, "the first floor of an ordinary dungeon: the stairs and no traps"},
 };
-
-bool updateRequested() {
-  const char* flag = std::getenv("GOLDEN_UPDATE");
-  return flag != nullptr && std::strcmp(flag, "1") == 0;
-}
 
 // Where two texts part: "line n:" with the expected and the actual line.
 std::string firstDifference(const std::string& expected, const std::string& actual) {
@@ -64,7 +58,7 @@ TEST_F(FloorGoldenTest, SeedsMakeTheCheckedInFloors) {
     const std::string actual = floortext::floorText(context(), start, g.seed);
     const std::string path = std::string(TEST_SOURCE_DIR) + "/fixtures/floors/" + name;
 
-    if (updateRequested()) {
+    if (testsupport::goldenUpdateRequested()) {
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       EXPECT_TRUE(out << actual) << "could not write " << path;
       continue;

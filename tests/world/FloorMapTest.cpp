@@ -4,8 +4,6 @@
 // the game's copies of them.
 #include <gtest/gtest.h>
 
-#include "FloorWorldFixture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "FloorWorldFixture.h"
 #include "frame/Camera.h"
 #include "platform/HeadlessHost.h"
 #include "scenes/GameContext.h"
