@@ -13,14 +13,10 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "platform/Random.h"
 #include "scenes/GameContext.h"
+#include "tools/FloorText.h"
 #include "world/Character.h"
-#include "world/DungeonInfo.h"
-#include "world/FieldEffectList.h"
-#include "world/FloorItemTable.h"
 #include "world/FloorMap.h"
-#include "world/MonsterList.h"
 
 namespace {
 
@@ -35,26 +31,20 @@ class FloorScene {
     return scene;
   }
 
-  void clearLists() {
-    context_.monsters->clear();
-    context_.floorItems->clear();
-    context_.fieldEffects->clear();
-  }
-
   // The same floor every run, the heroine at its start.
   void buildViewFloor() {
-    clearLists();
     platform::seedRandom(7);
-    context_.floorMap->floor = 3;
-    const FloorPoint start = context_.floorMap->generate();
-    context_.player->x = start.x;
-    context_.player->y = start.y;
+    const FloorPoint start = world_->generate(2, 3);
+    GameContext& context = world_->context;
+    context.player->x = start.x;
+    context.player->y = start.y;
     sharedScreenContext().camera.setPosition(start.x, start.y);
-    context_.floorMap->drawList.updateDepths();
+    context.floorMap->drawList.updateDepths();
   }
 
   bool started() const { return started_; }
-  FloorMap& map() { return *context_.floorMap; }
+  floortext::FloorWorld& world() { return *world_; }
+  FloorMap& map() { return *world_->context.floorMap; }
   ScreenContext& screen() { return sharedScreenContext(); }
 
  private:
@@ -67,28 +57,19 @@ class FloorScene {
     if (!started_) return;
     SetSamplingFilter(1);  // bilinear, as the game draws
 
-    ScreenContext& view = sharedScreenContext();
-    context_.camera = &view.camera;
-    context_.screen = &view;
-    gameContext = &context_;
-    context_.dungeon = ownInContext(std::make_unique<DungeonInfo>());
-    context_.dungeon->id = 2;
-    context_.floorMap = ownInContext(std::make_unique<FloorMap>());
-    context_.monsters = ownInContext(std::make_unique<MonsterList>());
-    context_.floorItems = ownInContext(std::make_unique<FloorItemTable>());
-    context_.fieldEffects = ownInContext(std::make_unique<FieldEffectList>());
-
-    context_.player = std::make_shared<Character>(0.0, 0.0);
+    world_ = std::make_unique<floortext::FloorWorld>();
+    GameContext& context = world_->context;
+    context.player = std::make_shared<Character>(0.0, 0.0);
     heroineSheet_ = std::make_unique<DX_DivTexture>(resource(kHeroineSheet), 44, 2, 22, 100, 100);
-    context_.player->sprite = heroineSheet_.get();
+    context.player->sprite = heroineSheet_.get();
     shadow_.load(resource(kShadowPicture));
     sharedUnitShadow = &shadow_;
-    view.camera.setAngles(std::numbers::pi / 4, -5 * std::numbers::pi / 16);
+    sharedScreenContext().camera.setAngles(std::numbers::pi / 4, -5 * std::numbers::pi / 16);
   }
 
   platform::HeadlessHost host_;
   bool started_ = false;
-  GameContext context_;
+  std::unique_ptr<floortext::FloorWorld> world_;
   DX_Texture shadow_;
   std::unique_ptr<DX_DivTexture> heroineSheet_;
 };
@@ -96,13 +77,11 @@ class FloorScene {
 void FloorGenerate(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
   if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
-  FloorMap& map = scene.map();
-  map.floor = static_cast<int>(state.range(0));
+  const int floor = static_cast<int>(state.range(0));
   unsigned seed = 1;
   for (auto _ : state) {
-    scene.clearLists();
     platform::seedRandom(seed++);
-    benchmark::DoNotOptimize(map.generate());
+    benchmark::DoNotOptimize(scene.world().generate(2, floor));
   }
 }
 BENCHMARK(FloorGenerate)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);

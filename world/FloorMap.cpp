@@ -255,6 +255,14 @@ bool FloorMap::isVisibleFromPlayer(double px, double py) const {
   return isVisibleBetween(gameContext->player->x, gameContext->player->y, px, py);
 }
 
+void collectVisibleFromPlayer(const std::vector<FloorPoint>& from, std::vector<FloorPoint>& out) {
+  out.clear();
+  const FloorMap* map = gameContext != nullptr ? gameContext->floorMap.get() : nullptr;
+  for (const FloorPoint& p : from) {
+    if (map == nullptr || map->isVisibleFromPlayer(p.x, p.y)) out.push_back(p);
+  }
+}
+
 bool FloorMap::isVisibleBetween(double x1, double y1, double x2, double y2) const {
   const FloorCell from = cellAtPixel(static_cast<int>(x1), static_cast<int>(y1));
   if (from.kind == kRoomCell) {

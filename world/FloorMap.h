@@ -30,6 +30,10 @@ struct FloorTile {
   bool operator==(const FloorTile&) const = default;
 };
 
+// The positions of `from` that the player of the running game can see, in
+// order; `out` is replaced.
+void collectVisibleFromPlayer(const std::vector<FloorPoint>& from, std::vector<FloorPoint>& out);
+
 enum CellKind : int {
   kEmptyCell = 0,  // a wall
   kCorridorCell = 1,
