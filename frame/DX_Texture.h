@@ -54,7 +54,8 @@ class DX_DivTexture : public DX_Texture {
   // The whole picture as a single chip.
   explicit DX_DivTexture(const ResourceEntry& entry);
   DX_DivTexture(const ResourceEntry& entry, int count, int cols, int rows, int cellWidth, int cellHeight);
-  // Selects the constructor that cuts by the catalog entry's own grid.
+  // Cut::ByEntryGrid picks the constructor that cuts the picture by the grid
+  // its catalog entry states, as `loadGrid`.
   enum class Cut { ByEntryGrid };
   DX_DivTexture(const ResourceEntry& entry, Cut);
   ~DX_DivTexture() override;
