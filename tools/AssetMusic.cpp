@@ -233,6 +233,7 @@ std::vector<FileAsset> makeMusic() {
   };
   std::vector<FileAsset> out;
   for (const Track& t : tracks) {
+    // The slot seeds the encoder, so each track's bytes stay as they were.
     const int slot = slotOf(t.id);
     out.push_back({slot, encodeVorbis(render(t), 0x4B4D0000 + slot)});
   }
