@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kShadowPicture = 53;
-constexpr int kHeroineSheet = 56;
-
 // One running floor of dungeon 2, built once for every benchmark of the run.
 class FloorScene {
  public:
@@ -60,9 +57,9 @@ class FloorScene {
     world_ = std::make_unique<floortext::FloorWorld>();
     GameContext& context = world_->context;
     context.player = std::make_shared<Character>(0.0, 0.0);
-    heroineSheet_ = std::make_unique<DX_DivTexture>(resource(kHeroineSheet), 44, 2, 22, 100, 100);
+    heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
     context.player->sprite = heroineSheet_.get();
-    shadow_.load(resource(kShadowPicture));
+    shadow_.load(resource(AssetId::UnitShadow));
     sharedUnitShadow = &shadow_;
     sharedScreenContext().camera.setAngles(std::numbers::pi / 4, -5 * std::numbers::pi / 16);
   }

@@ -23,49 +23,29 @@ class SoundBlock final : public HandleBlock {
   int handle_;
 };
 
-HandleSlot& slotOf(const ResourceEntry& entry) { return HandleRegistry::instance().slot(entry.slot); }
-
 }  // namespace
 
 // ---- DX_Se ----------------------------------------------------------------------
 
-DX_Se::~DX_Se() {
-  if (loaded) --slotOf(*entry).refCount;
-  loaded = false;
-}
+DX_Se::~DX_Se() = default;
 
 void DX_Se::load(const ResourceEntry& e) {
   unload();
-  loaded = true;
   entry = &e;
-  HandleSlot& slot = slotOf(e);
-  if (slot.block) {
-    // Shared: no reload, and the volume is not set again.
-    const auto* shared = dynamic_cast<const SoundBlock*>(slot.block.get());
-    if (!shared) {
-      // Another loader's block, which the catalog never allows: silence.
-      loaded = false;
-      return;
-    }
-    block = shared->handle();
-    ++slot.refCount;
-    return;
-  }
-  const int handle = LoadSoundToHandle(e.path.c_str(), kVoices, -1);
-  if (handle == -1) {
-    loaded = false;
-    return;
-  }
-  SetSoundVolume(Config::instance().seVolume, handle);
-  auto made = std::make_unique<SoundBlock>(handle);
-  block = made->handle();
-  slot.block = std::move(made);
-  ++slot.refCount;
+  const SoundBlock* taken = hold_.acquire<SoundBlock>(e, [&]() -> std::unique_ptr<SoundBlock> {
+    const int handle = LoadSoundToHandle(e.path.c_str(), kVoices, -1);
+    if (handle == -1) return nullptr;
+    // Set once per platform load: an object that shares the sound keeps it.
+    SetSoundVolume(Config::instance().seVolume, handle);
+    return std::make_unique<SoundBlock>(handle);
+  });
+  // A sound that cannot be had leaves the object silent.
+  loaded = taken != nullptr;
+  if (taken) block = taken->handle();
 }
 
 void DX_Se::unload() {
-  if (!loaded) return;
-  --slotOf(*entry).refCount;
+  hold_.release();
   loaded = false;
 }
 

@@ -3,6 +3,7 @@
 // loaded is no error: its object simply stays silent.
 #pragma once
 
+#include "frame/HandleRegistry.h"
 #include "frame/ResourceCatalog.h"
 
 // A sound effect: played from the start on the next of the platform's three
@@ -30,6 +31,10 @@ class DX_Se {
   // only while loaded.
   const int* block = nullptr;
   const ResourceEntry* entry = nullptr;
+
+ protected:
+  // The entry held while loaded.
+  HandleHold hold_;
 };
 
 // Music: a sound that stops when its object lets it go (unload, loading

@@ -66,59 +66,32 @@ class DividedImageBlock final : public PictureBlock {
   std::vector<int> ints_;
 };
 
-HandleSlot& slotOf(const ResourceEntry& entry) { return HandleRegistry::instance().slot(entry.slot); }
-
-// The picture block an entry's slot holds; null when it holds none (or a
-// block of another loader, which the catalog never allows).
-const PictureBlock* pictureBlock(HandleSlot& slot) { return dynamic_cast<const PictureBlock*>(slot.block.get()); }
-
-// The loading protocol of every picture: take the block that an earlier
-// holder left in the entry's slot, or load the picture (`makeBlock` answers
-// null when the platform cannot) and leave its block there. Throws `failure`
-// with the slot untouched when neither works. The caller counts the holder.
-template <typename MakeBlock>
-const int* takeOrLoad(const ResourceEntry& e, const char* failure, MakeBlock makeBlock) {
-  HandleSlot& slot = slotOf(e);
-  if (slot.block) {
-    const PictureBlock* shared = pictureBlock(slot);
-    if (!shared) throw std::runtime_error(failure);
-    return shared->cells();
-  }
-  std::unique_ptr<PictureBlock> made = makeBlock();
-  if (!made) {
-    reportMissingPicture(e);
-    throw std::runtime_error(failure);
-  }
-  const int* cells = made->cells();
-  slot.block = std::move(made);
-  return cells;
-}
-
 }  // namespace
 
 // ---- DX_Texture ---------------------------------------------------------------
 
 DX_Texture::DX_Texture(const ResourceEntry& entry) { load(entry); }
 
-DX_Texture::~DX_Texture() {
-  if (loaded) --slotOf(*entry).refCount;
-}
+DX_Texture::~DX_Texture() = default;
 
 void DX_Texture::load(const ResourceEntry& e) {
   unload();
   entry = &e;
-  block = takeOrLoad(e, "Exception : DX_Texture::load", [&]() -> std::unique_ptr<PictureBlock> {
+  const PictureBlock* taken = hold_.acquire<PictureBlock>(e, [&]() -> std::unique_ptr<PictureBlock> {
     const int handle = LoadImageToHandle(e.path.c_str(), 0);
-    if (handle == -1) return nullptr;
+    if (handle == -1) {
+      reportMissingPicture(e);
+      return nullptr;
+    }
     return std::make_unique<ImageBlock>(handle);
   });
+  if (!taken) throw std::runtime_error("Exception : DX_Texture::load");
+  block = taken->cells();
   loaded = true;
-  ++slotOf(e).refCount;
 }
 
 void DX_Texture::unload() {
-  if (!loaded) return;
-  --slotOf(*entry).refCount;
+  hold_.release();
   loaded = false;
 }
 
@@ -167,6 +140,8 @@ DX_DivTexture::DX_DivTexture(const ResourceEntry& entry, int count, int cols, in
   load(entry, count, cols, rows, cellWidth, cellHeight);
 }
 
+DX_DivTexture::DX_DivTexture(const ResourceEntry& entry, Cut) { loadGrid(entry); }
+
 DX_DivTexture::~DX_DivTexture() = default;
 
 void DX_DivTexture::load(const ResourceEntry& entry) {
@@ -175,19 +150,32 @@ void DX_DivTexture::load(const ResourceEntry& entry) {
   col = row = 0;
 }
 
+void DX_DivTexture::loadGrid(const ResourceEntry& e) {
+  const SheetGrid& grid = e.grid;
+  if (!grid.isSheet()) {
+    load(e);
+    return;
+  }
+  load(e, grid.count, grid.cols, grid.rows, grid.cellWidth, grid.cellHeight);
+}
+
 void DX_DivTexture::load(const ResourceEntry& e, int n, int c, int r, int cellWidth, int cellHeight) {
   unload();
   count = n;
   entry = &e;
   // A sheet already in the slot is shared whatever grid its first loader cut.
-  block = takeOrLoad(e, "Exception : DX_DivTexture::load", [&]() -> std::unique_ptr<PictureBlock> {
+  const PictureBlock* taken = hold_.acquire<PictureBlock>(e, [&]() -> std::unique_ptr<PictureBlock> {
     auto made = std::make_unique<DividedImageBlock>(n);
-    if (LoadImageDivided(e.path.c_str(), n, c, r, cellWidth, cellHeight, made->handles(), 0) != 0) return nullptr;
+    if (LoadImageDivided(e.path.c_str(), n, c, r, cellWidth, cellHeight, made->handles(), 0) != 0) {
+      reportMissingPicture(e);
+      return nullptr;
+    }
     made->setHeader(n, c, r, cellWidth, cellHeight);
     return made;
   });
+  if (!taken) throw std::runtime_error("Exception : DX_DivTexture::load");
+  block = taken->cells();
   loaded = true;
-  ++slotOf(e).refCount;
   cols = c;
   rows = r;
   col = row = 0;
@@ -197,7 +185,7 @@ int DX_DivTexture::handle() {
   if (!loaded) return -1;
   // A second loader with a bigger grid than the first one's must not read
   // past the cells that the first one made.
-  const PictureBlock* shared = pictureBlock(slotOf(*entry));
+  const auto* shared = dynamic_cast<const PictureBlock*>(hold_.block());
   const int chip = row * cols + col;
   if (!shared || chip < 0 || chip >= shared->cellCount()) return -1;
   return block[chip];

@@ -3,6 +3,7 @@
 // that cannot be loaded ends the game (the load throws).
 #pragma once
 
+#include "frame/HandleRegistry.h"
 #include "frame/ResourceCatalog.h"
 #include "platform/Platform.h"
 
@@ -40,6 +41,10 @@ class DX_Texture {
   // only while loaded.
   const int* block = nullptr;
   const ResourceEntry* entry = nullptr;
+
+ protected:
+  // The entry held while loaded.
+  HandleHold hold_;
 };
 
 // A picture cut into equal cells (chips), of which the current one is drawn.
@@ -49,10 +54,17 @@ class DX_DivTexture : public DX_Texture {
   // The whole picture as a single chip.
   explicit DX_DivTexture(const ResourceEntry& entry);
   DX_DivTexture(const ResourceEntry& entry, int count, int cols, int rows, int cellWidth, int cellHeight);
+  // Cut::ByEntryGrid picks the constructor that cuts the picture by the grid
+  // its catalog entry states, as `loadGrid`.
+  enum class Cut { ByEntryGrid };
+  DX_DivTexture(const ResourceEntry& entry, Cut);
   ~DX_DivTexture() override;
 
   // The whole picture as one chip.
   void load(const ResourceEntry& entry) override;
+  // Cuts the picture by the grid its catalog entry states (an entry without
+  // one is a whole picture, loaded as one chip); throws as the loads below.
+  void loadGrid(const ResourceEntry& entry);
   // Cuts the picture into `count` chips, row by row; throws
   // std::runtime_error("Exception : DX_DivTexture::load") when it cannot.
   virtual void load(const ResourceEntry& entry, int count, int cols, int rows, int cellWidth, int cellHeight);

@@ -24,3 +24,19 @@ void HandleRegistry::releaseUnused() {
     }
   }
 }
+
+// ---- HandleHold -------------------------------------------------------------
+
+void HandleHold::hold(int slot) {
+  slot_ = slot;
+  held_ = true;
+  ++HandleRegistry::instance().slot(slot).refCount;
+}
+
+void HandleHold::release() {
+  if (!held_) return;
+  held_ = false;
+  --HandleRegistry::instance().slot(slot_).refCount;
+}
+
+HandleBlock* HandleHold::block() const { return held_ ? HandleRegistry::instance().slot(slot_).block.get() : nullptr; }

@@ -10,18 +10,15 @@
 
 namespace {
 
-constexpr int kCursorSound = 114;
-constexpr int kOpenSound = 115;
-constexpr int kCloseSound = 116;
 constexpr int kPlayOnce = 1;
 
 }  // namespace
 
 MenuWindow::MenuWindow(int lineHeight, int fontSize)
     : pages(1), frame(1), lineHeight(lineHeight), fontSize(fontSize) {
-  cursorSound.load(resource(kCursorSound));
-  openSound.load(resource(kOpenSound));
-  closeSound.load(resource(kCloseSound));
+  cursorSound.load(resource(AssetId::CursorSound));
+  openSound.load(resource(AssetId::OpenSound));
+  closeSound.load(resource(AssetId::CloseSound));
   FontCache::acquire(fontSize);
 }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kSkinSlot = 1;
-constexpr int kBackgroundSlot = 2;
 constexpr int kCell = 16;
 constexpr int kTransparent = 1;
 
@@ -29,9 +27,8 @@ WindowFrame::~WindowFrame() {
 }
 
 void WindowFrame::load() {
-  // Three cells: the fourth place of the 2 x 2 sheet is unused.
-  skin.load(resource(kSkinSlot), 3, 2, 2, kCell, kCell);
-  background.load(resource(kBackgroundSlot));
+  skin.loadGrid(resource(AssetId::WindowSkin));
+  background.load(resource(AssetId::WindowBackground));
 }
 
 WindowFrame::Span WindowFrame::span(float t) const {

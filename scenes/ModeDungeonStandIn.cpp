@@ -21,10 +21,6 @@
 
 namespace {
 
-// Catalog slots.
-constexpr int kShadowPicture = 53;
-constexpr int kHeroineSheet = 56;
-
 constexpr double kPi = std::numbers::pi;
 // The dungeon view: turned a quarter right, looking down at 5π/16.
 constexpr double kStartYaw = kPi / 4;
@@ -63,9 +59,9 @@ void ModeDungeonStandIn::enter() {
   // The heroine is a unit of the floor, so she comes after the floor map.
   if (gameContext->player == nullptr) gameContext->player = std::make_shared<Character>(0.0, 0.0);
 
-  shadow_.load(resource(kShadowPicture));
+  shadow_.load(resource(AssetId::UnitShadow));
   sharedUnitShadow = &shadow_;
-  heroineSheet_ = std::make_unique<DX_DivTexture>(resource(kHeroineSheet), 44, 2, 22, 100, 100);
+  heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
   gameContext->player->sprite = heroineSheet_.get();
   FontCache::acquire(kFontSize);
 

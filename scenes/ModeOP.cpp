@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kOpeningText = 149;
 constexpr int kTextX = 32;
 constexpr int kTextY = 32;
 constexpr int kFontSize = 24;
@@ -19,7 +18,7 @@ constexpr int kFontSize = 24;
 }  // namespace
 
 ModeOP::ModeOP(ScreenContext& screen)
-    : screen_(screen), viewer_(kTextX, kTextY, kFontSize, &resource(kOpeningText)) {
+    : screen_(screen), viewer_(kTextX, kTextY, kFontSize, &resource(AssetId::OpeningText)) {
   entered_ = true;
   frames_ = 0;
 }

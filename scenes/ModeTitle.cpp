@@ -6,12 +6,6 @@
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeOP.h"
 
-namespace {
-
-constexpr int kTitlePicture = 0;
-
-}  // namespace
-
 ModeTitle::ModeTitle(ScreenContext& screen) : screen_(screen) { enter(); }
 
 ModeTitle::~ModeTitle() {
@@ -23,7 +17,7 @@ void ModeTitle::enter() {
   if (entered_) return;
   entered_ = true;
   fadeFrames_ = kFadeSteps;
-  picture_.load(resource(kTitlePicture));
+  picture_.load(resource(AssetId::TitlePicture));
   menu_ = std::make_unique<TitleMenuWindow>(screen_);
   menu_->open();
   nextMode = Stay;

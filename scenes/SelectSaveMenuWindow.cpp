@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kLineHeight = 32;
 constexpr int kFontSize = 24;
-constexpr int kErrorSound = 119;
 constexpr int kPlayOnce = 1;
 constexpr int kX = 230;
 constexpr int kY = 230;
@@ -46,7 +45,7 @@ std::string SelectSaveMenuWindow::slotLabel(int slot) { return withDigit(kLabelT
 
 SelectSaveMenuWindow::SelectSaveMenuWindow(int mode, ScreenContext& screen)
     : MenuWindow(kLineHeight, kFontSize), mode(mode), screen_(screen) {
-  errorSound.load(resource(kErrorSound));
+  errorSound.load(resource(AssetId::ErrorSound));
   pages.resize(kSlots / kSlotsPerPage);
   for (int slot = 0; slot < kSlots; ++slot) {
     pages[static_cast<std::size_t>(slot / kSlotsPerPage)].push_back(fileExists(saveFileName(slot)) ? slotLabel(slot)

@@ -72,8 +72,6 @@ const TextLine& errorLine() {
   return line;
 }
 
-HandleSlot& slotOf(const ResourceEntry& entry) { return HandleRegistry::instance().slot(entry.slot); }
-
 std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
   const int file = OpenFileForReading(entry.path.c_str(), 0);
   if (file == 0) {
@@ -141,24 +139,16 @@ TextReader::~TextReader() { unload(); }
 
 void TextReader::load(const ResourceEntry& e) {
   unload();
-  HandleSlot& slot = slotOf(e);
-  if (slot.block) {
-    const auto* shared = dynamic_cast<const TextBlockList*>(slot.block.get());
-    if (!shared) throw std::runtime_error("Exception : TextReader::load");
-    blocks = shared;
-  } else {
-    auto made = parse(e);
-    blocks = made.get();
-    slot.block = std::move(made);
-  }
-  ++slot.refCount;
+  // A file that cannot be parsed throws from `parse`, with nothing held.
+  const TextBlockList* taken = hold_.acquire<TextBlockList>(e, [&] { return parse(e); });
+  if (!taken) throw std::runtime_error("Exception : TextReader::load");
+  blocks = taken;
   loaded = true;
   entry = &e;
 }
 
 void TextReader::unload() {
-  if (!loaded) return;
-  --slotOf(*entry).refCount;
+  hold_.release();
   loaded = false;
   blocks = nullptr;
 }

@@ -68,4 +68,7 @@ class TextReader {
   const ResourceEntry* entry = nullptr;
   // Inside the entry's registry slot; not owned, valid while loaded.
   const TextBlockList* blocks = nullptr;
+
+ private:
+  HandleHold hold_;
 };

@@ -21,6 +21,19 @@ bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+// A sheet drawn to another size than its catalog grid would be cut wrongly
+// by the game.
+bool fitsItsGrid(const assetgen::PictureAsset& p) {
+  const SheetGrid& grid = resource(p.slot).grid;
+  if (!grid.isSheet()) return true;
+  const int width = grid.cols * grid.cellWidth;
+  const int height = grid.rows * grid.cellHeight;
+  if (p.picture.width() == width && p.picture.height() == height) return true;
+  std::fprintf(stderr, "asset_generator: slot %d (%s) is %d x %d, but its catalog grid needs %d x %d\n", p.slot,
+               assetgen::catalogPath(p.slot), p.picture.width(), p.picture.height(), width, height);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +72,7 @@ int main(int argc, char** argv) {
   const std::vector<assetgen::PictureAsset> pictures = assetgen::drawPictures();
   for (const auto& p : pictures) {
     const fs::path path = target(p.slot);
+    if (!fitsItsGrid(p)) ok = false;
     if (!assetgen::writePicture(path.string(), p.picture)) {
       std::fprintf(stderr, "asset_generator: cannot write %s\n", path.c_str());
       ok = false;

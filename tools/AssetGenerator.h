@@ -13,11 +13,14 @@ namespace assetgen {
 inline constexpr int kCatalogEntries = ResourceCatalog::kEntries;
 // The working-folder path of a catalog slot.
 inline const char* catalogPath(int slot) { return resource(slot).path.c_str(); }
+// The entry `n` places after `first`, for runs of numbered entries (faces,
+// grades of one monster, dungeon title cards).
+constexpr AssetId nth(AssetId first, int n) { return static_cast<AssetId>(slotOf(first) + n); }
 
 struct PictureAsset {
   int slot = 0;
   Picture picture;
-  // The cell grid the game cuts the picture into (1 x 1 for whole pictures).
+  // The cell grid of the picture's catalog entry (1 x 1 for whole pictures).
   int cols = 1;
   int rows = 1;
 };

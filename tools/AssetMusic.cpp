@@ -19,7 +19,7 @@ constexpr int kRate = 22050;
 constexpr int kRest = -100;
 
 struct Track {
-  int slot;
+  AssetId id;
   double bpm;
   int bars;
   int root;                  // midi note of the key
@@ -223,16 +223,20 @@ std::vector<FileAsset> makeMusic() {
   const std::vector<int> harmonic = {0, 2, 3, 5, 7, 8, 11};
   const std::vector<Track> tracks = {
       // Village: an easy major tune over I-V-vi-IV, plucked.
-      {145, 96, 16, 60, major, {0, 4, 5, 3}, Shape::Triangle, Shape::Sine, 0.35, 2, false, false, 11},
+      {AssetId::FalmaMusic, 96, 16, 60, major, {0, 4, 5, 3}, Shape::Triangle, Shape::Sine, 0.35, 2, false, false, 11},
       // Forest: brisk dorian with light drums.
-      {146, 120, 20, 62, dorian, {0, 3, 0, 6, 0, 3, 4, 4}, Shape::Square, Shape::Triangle, 0.18, 2, true, false, 23},
+      {AssetId::GreenMusic, 120, 20, 62, dorian, {0, 3, 0, 6, 0, 3, 4, 4}, Shape::Square, Shape::Triangle, 0.18, 2, true, false, 23},
       // Cave: slow minor drone with sparse, echoing bells.
-      {147, 66, 10, 57, minor, {0, 5, 3, 4}, Shape::Sine, Shape::Saw, 0.8, 1, false, true, 37},
+      {AssetId::SinMusic, 66, 10, 57, minor, {0, 5, 3, 4}, Shape::Sine, Shape::Saw, 0.8, 1, false, true, 37},
       // Boss: fast harmonic minor with driving bass and drums.
-      {148, 152, 24, 57, harmonic, {0, 0, 5, 4, 0, 3, 5, 4}, Shape::Saw, Shape::Square, 0.12, 2, true, false, 41},
+      {AssetId::RenanMusic, 152, 24, 57, harmonic, {0, 0, 5, 4, 0, 3, 5, 4}, Shape::Saw, Shape::Square, 0.12, 2, true, false, 41},
   };
   std::vector<FileAsset> out;
-  for (const Track& t : tracks) out.push_back({t.slot, encodeVorbis(render(t), 0x4B4D0000 + t.slot)});
+  for (const Track& t : tracks) {
+    // The slot seeds the encoder, so each track's bytes stay as they were.
+    const int slot = slotOf(t.id);
+    out.push_back({slot, encodeVorbis(render(t), 0x4B4D0000 + slot)});
+  }
   return out;
 }
 

@@ -654,8 +654,7 @@ Picture iconSword() {
 }
 
 struct SwordLook {
-  int slot;
-  int cell;
+  AssetId id;
   double length;  // of the blade, in cell pixels
   double width;
   Rgb blade, guard, grip;
@@ -663,7 +662,8 @@ struct SwordLook {
 };
 
 Picture swordSheet(const SwordLook& s) {
-  const int n = s.cell;
+  // Square cells, as large as the catalog says the sheet's are.
+  const int n = resource(s.id).grid.cellWidth;
   return sheet(1, 4, n, n, [&](int, int row) {
     Picture p(n, n);
     const double cx = n / 2.0, cy = n / 2.0;
@@ -697,7 +697,7 @@ Picture swordSheet(const SwordLook& s) {
     } else if (s.style == 4) {  // a glowing gem in the guard
       ball(p, cx, cy, s.width * 0.5, s.width * 0.5, Rgb{255, 250, 200});
     } else if (s.style == 5) {  // rust spots
-      Rng rng(static_cast<std::uint32_t>(s.slot));
+      Rng rng(static_cast<std::uint32_t>(slotOf(s.id)));
       for (int i = 0; i < 6; ++i) {
         const double u = rng.range(4, s.length * 0.8);
         ball(p, cx + u * c, cy + u * sn + rng.range(-1, 1), 1.5, 1.2, Rgb{150, 80, 40});
@@ -708,7 +708,7 @@ Picture swordSheet(const SwordLook& s) {
 }
 
 struct ShieldLook {
-  int slot;
+  AssetId id;
   int shape;  // 0 round, 1 kite, 2 heater, 3 hexagon, 4 cross, 5 winged, 6 tower
   Rgb face, rim, emblem;
   int mark;   // 0 none, 1 cross, 2 star, 3 boss, 4 ring, 5 circle diagram
@@ -795,108 +795,115 @@ Picture shieldSheet(const ShieldLook& s) {
 
 std::vector<PictureAsset> drawPictures() {
   std::vector<PictureAsset> out;
-  const auto add = [&](int slot, Picture p, int cols = 1, int rows = 1) { out.push_back({slot, std::move(p), cols, rows}); };
+  // The grid a sheet is drawn to is its catalog entry's; the generator checks
+  // that each picture has the size that grid needs.
+  const auto add = [&](AssetId id, Picture p) {
+    const SheetGrid& grid = resource(id).grid;
+    const int cols = grid.isSheet() ? grid.cols : 1;
+    const int rows = grid.isSheet() ? grid.rows : 1;
+    out.push_back({slotOf(id), std::move(p), cols, rows});
+  };
 
-  add(0, titleScreen());
-  add(1, windowSkin(), 2, 2);
-  add(2, windowFill());
-  add(3, gameOver());
-  add(4, chatFaceFrame());
-  add(5, standingPicture(0));
-  add(6, standingPicture(1));
-  for (int e = 0; e < 4; ++e) add(7 + e, facePicture(0, e, 120));
-  for (int e = 0; e < 3; ++e) add(11 + e, facePicture(1, e, 120));
-  for (int e = 0; e < 3; ++e) add(14 + e, facePicture(2, e == 2 ? 3 : e, 120));
-  add(17, slash());
-  add(18, word("MISS", 64, 24, 20, Rgb{200, 210, 230}, Rgb{120, 130, 160}));
-  add(19, word("LEVEL UP", 128, 32, 24, Rgb{255, 250, 170}, Rgb{240, 150, 40}));
-  add(20, explosion(), 1, 11);
-  add(21, ring());
-  add(22, fireArrow());
-  add(23, bolt(231));
-  add(24, bolt(977));
-  add(25, magicCircle());
-  add(26, lightColumn());
-  add(27, bubbles(), 1, 11);
-  add(28, chevrons(true));
-  add(29, chevrons(false));
-  add(30, gloom());
+  add(AssetId::TitlePicture, titleScreen());
+  add(AssetId::WindowSkin, windowSkin());
+  add(AssetId::WindowBackground, windowFill());
+  add(AssetId::GameOverPicture, gameOver());
+  add(AssetId::ChatFaceFrame, chatFaceFrame());
+  add(AssetId::AlexiaStanding, standingPicture(0));
+  add(AssetId::QudoraStanding, standingPicture(1));
+  for (int e = 0; e < 4; ++e) add(nth(AssetId::AlexiaFace1, e), facePicture(0, e, 120));
+  for (int e = 0; e < 3; ++e) add(nth(AssetId::NyoraFace1, e), facePicture(1, e, 120));
+  for (int e = 0; e < 3; ++e) add(nth(AssetId::QudoraFace1, e), facePicture(2, e == 2 ? 3 : e, 120));
+  add(AssetId::SlashEffect, slash());
+  add(AssetId::MissEffect, word("MISS", 64, 24, 20, Rgb{200, 210, 230}, Rgb{120, 130, 160}));
+  add(AssetId::LevelUpEffect, word("LEVEL UP", 128, 32, 24, Rgb{255, 250, 170}, Rgb{240, 150, 40}));
+  add(AssetId::ExplosionEffect, explosion());
+  add(AssetId::RingEffect, ring());
+  add(AssetId::FireArrowEffect, fireArrow());
+  add(AssetId::ThunderEffect, bolt(231));
+  add(AssetId::Thunder2Effect, bolt(977));
+  add(AssetId::MagicCircleEffect, magicCircle());
+  add(AssetId::PortEffect, lightColumn());
+  add(AssetId::BubbleEffect, bubbles());
+  add(AssetId::SpeedUpEffect, chevrons(true));
+  add(AssetId::SpeedDownEffect, chevrons(false));
+  add(AssetId::DepressionEffect, gloom());
   const char* names[4] = {"森の小道", "祠", "北の洞窟", "大☆迷☆宮"};
   const char* subtitles[4] = {"― 第一の迷宮 ―", "― 第二の迷宮 ―", "― 第三の迷宮 ―", "― 果てなき迷宮 ―"};
   for (int d = 0; d < 4; ++d) {
-    add(31 + 2 * d, mapCard(names[d], 400, 48, 36, Rgb{255, 250, 220}, Rgb{230, 190, 110}));
-    add(32 + 2 * d, mapCard(subtitles[d], 320, 32, 20, Rgb{220, 230, 255}, Rgb{160, 180, 230}));
+    add(nth(AssetId::Dungeon1Title, 2 * d), mapCard(names[d], 400, 48, 36, Rgb{255, 250, 220}, Rgb{230, 190, 110}));
+    add(nth(AssetId::Dungeon1Subtitle, 2 * d), mapCard(subtitles[d], 320, 32, 20, Rgb{220, 230, 255}, Rgb{160, 180, 230}));
   }
-  add(39, forestScene(false));
-  add(40, forestScene(true));
-  add(41, iceScene());
-  add(42, caveScene());
-  add(43, villageScene());
-  add(44, finScene());
-  add(45, minimapRing());
-  add(46, floorTiles(), 1, 2);
-  add(47, stairs());
-  add(48, mine());
-  add(49, arrowPanel({200, 190, 80}, {90, 200, 90}, true));
-  add(50, arrowPanel({90, 110, 190}, {230, 90, 90}, false));
-  add(51, poisonPool());
-  add(52, gloomRune());
-  add(53, shadow());
-  add(54, sleepSigns(), 1, 3);
-  add(55, noticeSign());
-  add(56, heroineSheet(), 2, 22);
-  add(57, facePicture(0, 1, 100));
-  add(58, hudFrame());
-  add(59, hpFrame(), 4, 1);
-  add(60, gauge());
-  for (int g = 0; g < 6; ++g) add(61 + g, beastSheet(g), 2, 10);
-  for (int g = 0; g < 4; ++g) add(67 + g, scorpionSheet(g), 2, 10);
-  add(71, slimeSheet(0), 2, 5);
-  add(72, slimeSheet(1), 2, 5);
-  add(73, sylphSheet(0), 2, 1);
-  add(74, sylphSheet(1), 2, 1);
-  for (int g = 0; g < 4; ++g) add(75 + g, wispSheet(g), 2, 11);
-  add(79, sorceressSheet(), 2, 4);
-  add(80, knightSheet(), 2, 10);
-  add(81, floorSword());
-  add(82, pot(32));
-  add(83, roundShield(32));
-  add(84, book(32));
-  add(85, iconSword());
-  add(86, pot(24));
-  add(87, roundShield(24));
-  add(88, book(24));
+  add(AssetId::ForestBackground, forestScene(false));
+  add(AssetId::DarkForestBackground, forestScene(true));
+  add(AssetId::IceBackground, iceScene());
+  add(AssetId::CaveBackground, caveScene());
+  add(AssetId::VillageBackground, villageScene());
+  add(AssetId::FinBackground, finScene());
+  add(AssetId::MinimapCircle, minimapRing());
+  add(AssetId::FloorTiles, floorTiles());
+  add(AssetId::FieldPort, stairs());
+  add(AssetId::FieldMine, mine());
+  add(AssetId::FieldBoost, arrowPanel({200, 190, 80}, {90, 200, 90}, true));
+  add(AssetId::FieldSlow, arrowPanel({90, 110, 190}, {230, 90, 90}, false));
+  add(AssetId::FieldPoison, poisonPool());
+  add(AssetId::FieldDepression, gloomRune());
+  add(AssetId::UnitShadow, shadow());
+  add(AssetId::SleepSigns, sleepSigns());
+  add(AssetId::NoticeSign, noticeSign());
+  add(AssetId::HeroineSheet, heroineSheet());
+  add(AssetId::HeroineFace, facePicture(0, 1, 100));
+  add(AssetId::HudFrame, hudFrame());
+  add(AssetId::HpFrame, hpFrame());
+  add(AssetId::Gauge, gauge());
+  for (int g = 0; g < 6; ++g) add(nth(AssetId::BeastSheet1, g), beastSheet(g));
+  for (int g = 0; g < 4; ++g) add(nth(AssetId::ScorpionSheet1, g), scorpionSheet(g));
+  add(AssetId::NyoraSheet1, slimeSheet(0));
+  add(AssetId::NyoraSheet2, slimeSheet(1));
+  add(AssetId::SylphSheet1, sylphSheet(0));
+  add(AssetId::SylphSheet2, sylphSheet(1));
+  for (int g = 0; g < 4; ++g) add(nth(AssetId::WispSheet1, g), wispSheet(g));
+  add(AssetId::QudoraSheet, sorceressSheet());
+  add(AssetId::KnightSheet, knightSheet());
+  add(AssetId::SwordItem, floorSword());
+  add(AssetId::PotItem, pot(32));
+  add(AssetId::ShieldItem, roundShield(32));
+  add(AssetId::BookItem, book(32));
+  add(AssetId::SwordIcon, iconSword());
+  add(AssetId::PotIcon, pot(24));
+  add(AssetId::ShieldIcon, roundShield(24));
+  add(AssetId::BookIcon, book(24));
   const SwordLook swords[] = {
-      {89, 128, 52, 7, {214, 220, 236}, {210, 170, 70}, {60, 90, 170}, 0},
-      {90, 128, 48, 7, {170, 150, 130}, {130, 100, 70}, {100, 70, 50}, 5},
-      {91, 128, 58, 5, {230, 234, 244}, {60, 60, 70}, {160, 40, 50}, 1},
-      {92, 128, 50, 12, {200, 206, 220}, {170, 140, 90}, {90, 60, 40}, 0},
-      {93, 128, 52, 13, {210, 226, 220}, {60, 150, 110}, {60, 110, 90}, 1},
-      {94, 128, 58, 14, {120, 110, 130}, {90, 40, 40}, {60, 50, 60}, 2},
-      {95, 128, 54, 7, {220, 240, 255}, {240, 250, 255}, {90, 160, 220}, 3},
-      {96, 128, 58, 9, {255, 240, 170}, {250, 210, 90}, {240, 240, 250}, 4},
-      {97, 256, 118, 12, {206, 212, 226}, {120, 120, 140}, {70, 60, 90}, 0},
-      {98, 256, 116, 8, {120, 100, 150}, {40, 36, 50}, {130, 40, 60}, 1},
-      {99, 128, 56, 9, {200, 190, 200}, {170, 30, 50}, {80, 20, 30}, 0},
-      {100, 128, 54, 8, {200, 230, 255}, {180, 220, 250}, {250, 250, 255}, 4},
+      {AssetId::ESwordSheet, 52, 7, {214, 220, 236}, {210, 170, 70}, {60, 90, 170}, 0},
+      {AssetId::ESword2Sheet, 48, 7, {170, 150, 130}, {130, 100, 70}, {100, 70, 50}, 5},
+      {AssetId::SamuraiSwordSheet, 58, 5, {230, 234, 244}, {60, 60, 70}, {160, 40, 50}, 1},
+      {AssetId::BroadSwordSheet, 50, 12, {200, 206, 220}, {170, 140, 90}, {90, 60, 40}, 0},
+      {AssetId::SeiryuuSheet, 52, 13, {210, 226, 220}, {60, 150, 110}, {60, 110, 90}, 1},
+      {AssetId::DestSwordSheet, 58, 14, {120, 110, 130}, {90, 40, 40}, {60, 50, 60}, 2},
+      {AssetId::WingSinclairSheet, 54, 7, {220, 240, 255}, {240, 250, 255}, {90, 160, 220}, 3},
+      {AssetId::MelchizedekSheet, 58, 9, {255, 240, 170}, {250, 210, 90}, {240, 240, 250}, 4},
+      {AssetId::ZwihanderSheet, 118, 12, {206, 212, 226}, {120, 120, 140}, {70, 60, 90}, 0},
+      {AssetId::TomuraiSheet, 116, 8, {120, 100, 150}, {40, 36, 50}, {130, 40, 60}, 1},
+      {AssetId::DhampirSheet, 56, 9, {200, 190, 200}, {170, 30, 50}, {80, 20, 30}, 0},
+      {AssetId::AliceSheet, 54, 8, {200, 230, 255}, {180, 220, 250}, {250, 250, 255}, 4},
   };
-  for (const SwordLook& s : swords) add(s.slot, swordSheet(s), 1, 4);
+  for (const SwordLook& s : swords) add(s.id, swordSheet(s));
   const ShieldLook shields[] = {
-      {101, 2, {150, 156, 170}, {90, 96, 110}, {200, 200, 210}, 3},
-      {102, 0, {70, 110, 220}, {230, 200, 90}, {250, 240, 200}, 2},
-      {103, 2, {190, 200, 215}, {110, 120, 140}, {80, 100, 160}, 1},
-      {104, 1, {60, 80, 170}, {220, 190, 90}, {240, 220, 120}, 1},
-      {105, 0, {220, 236, 250}, {150, 170, 190}, {255, 255, 255}, 4},
-      {106, 3, {90, 70, 150}, {200, 180, 100}, {240, 220, 140}, 2},
-      {107, 5, {200, 220, 250}, {140, 170, 220}, {255, 255, 255}, 3},
-      {108, 1, {120, 30, 50}, {60, 50, 60}, {230, 200, 210}, 2},
-      {109, 2, {240, 200, 80}, {170, 120, 40}, {255, 240, 170}, 3},
-      {110, 4, {200, 70, 60}, {230, 220, 200}, {250, 230, 180}, 0},
-      {111, 6, {180, 120, 70}, {120, 80, 40}, {230, 190, 110}, 4},
-      {112, 3, {150, 210, 250}, {220, 240, 255}, {240, 250, 255}, 2},
-      {113, 0, {240, 240, 220}, {200, 170, 80}, {120, 160, 230}, 5},
+      {AssetId::EShieldSheet, 2, {150, 156, 170}, {90, 96, 110}, {200, 200, 210}, 3},
+      {AssetId::MutekiShieldSheet, 0, {70, 110, 220}, {230, 200, 90}, {250, 240, 200}, 2},
+      {AssetId::IronShieldSheet, 2, {190, 200, 215}, {110, 120, 140}, {80, 100, 160}, 1},
+      {AssetId::KnightShieldSheet, 1, {60, 80, 170}, {220, 190, 90}, {240, 220, 120}, 1},
+      {AssetId::MirrorShieldSheet, 0, {220, 236, 250}, {150, 170, 190}, {255, 255, 255}, 4},
+      {AssetId::HexagramEscudoSheet, 3, {90, 70, 150}, {200, 180, 100}, {240, 220, 140}, 2},
+      {AssetId::WingEmbraceSheet, 5, {200, 220, 250}, {140, 170, 220}, {255, 255, 255}, 3},
+      {AssetId::AzrailAegisSheet, 1, {120, 30, 50}, {60, 50, 60}, {230, 200, 210}, 2},
+      {AssetId::GoldShieldSheet, 2, {240, 200, 80}, {170, 120, 40}, {255, 240, 170}, 3},
+      {AssetId::CrossShieldSheet, 4, {200, 70, 60}, {230, 220, 200}, {250, 230, 180}, 0},
+      {AssetId::AjaxShieldSheet, 6, {180, 120, 70}, {120, 80, 40}, {230, 190, 110}, 4},
+      {AssetId::IceShieldSheet, 3, {150, 210, 250}, {220, 240, 255}, {240, 250, 255}, 2},
+      {AssetId::SanctuaryShieldSheet, 0, {240, 240, 220}, {200, 170, 80}, {120, 160, 230}, 5},
   };
-  for (const ShieldLook& s : shields) add(s.slot, shieldSheet(s), 1, 3);
+  for (const ShieldLook& s : shields) add(s.id, shieldSheet(s));
   return out;
 }
 

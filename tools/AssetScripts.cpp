@@ -12,9 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr int kFirstScript = 149;
-constexpr int kLastScript = 167;
-
 bool toShiftJis(const std::string& utf8, std::string& out, std::string& error) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -40,7 +37,7 @@ bool toShiftJis(const std::string& utf8, std::string& out, std::string& error) {
 }  // namespace
 
 bool makeScripts(const std::string& sourceFolder, std::vector<FileAsset>& out, std::string& error) {
-  for (int slot = kFirstScript; slot <= kLastScript; ++slot) {
+  for (int slot = slotOf(AssetId::OpeningText); slot <= slotOf(AssetId::Dungeon4Event5Text); ++slot) {
     const std::string path = catalogPath(slot);
     const std::string source = sourceFolder + "/" + path.substr(path.find('/') + 1);
     std::ifstream file(source, std::ios::binary);

@@ -138,73 +138,73 @@ Samples finish(Samples s, double peak = 0.85) {
 }  // namespace
 
 std::vector<FileAsset> makeSounds() {
-  const std::vector<std::pair<int, std::function<Samples()>>> recipes = {
-      {114, [] { return tone(Shape::Square, 1760, 0.04, 0.001, 0.008); }},
-      {115, [] { return at(tone(Shape::Triangle, 660, 0.16, 0.002, 0.04), tone(Shape::Triangle, 990, 0.14, 0.002, 0.05), 0.05, 1.0); }},
-      {116, [] { return at(tone(Shape::Triangle, 990, 0.16, 0.002, 0.04), tone(Shape::Triangle, 620, 0.14, 0.002, 0.05), 0.05, 1.0); }},
-      {117, [] {
+  const std::vector<std::pair<AssetId, std::function<Samples()>>> recipes = {
+      {AssetId::CursorSound, [] { return tone(Shape::Square, 1760, 0.04, 0.001, 0.008); }},
+      {AssetId::OpenSound, [] { return at(tone(Shape::Triangle, 660, 0.16, 0.002, 0.04), tone(Shape::Triangle, 990, 0.14, 0.002, 0.05), 0.05, 1.0); }},
+      {AssetId::CloseSound, [] { return at(tone(Shape::Triangle, 990, 0.16, 0.002, 0.04), tone(Shape::Triangle, 620, 0.14, 0.002, 0.05), 0.05, 1.0); }},
+      {AssetId::SortSound, [] {
          Samples s = blank(0.3);
          for (int i = 0; i < 4; ++i) s = at(s, noiseBand(170 + i, 2500 - i * 300, 1500, 0.06, 0.003, 0.015), 0.06 * i, 1.0);
          return s;
        }},
-      {118, [] { return at(tone(Shape::Sine, 1320, 0.4, 0.002, 0.09), tone(Shape::Sine, 2640, 0.3, 0.002, 0.05), 0, 0.4); }},
-      {119, [] {
+      {AssetId::SelectSound, [] { return at(tone(Shape::Sine, 1320, 0.4, 0.002, 0.09), tone(Shape::Sine, 2640, 0.3, 0.002, 0.05), 0, 0.4); }},
+      {AssetId::ErrorSound, [] {
          Samples s = at(tone(Shape::Square, 130, 0.14, 0.004, 0.2), tone(Shape::Square, 123, 0.16, 0.004, 0.2), 0.17, 1.0);
          lowPass(s, 1200, kRate);
          return s;
        }},
-      {120, [] { return whoosh(120, 500, 2200, 0.26); }},
-      {121, [] { return whoosh(121, 900, 2600, 0.15); }},
-      {122, [] { return at(whoosh(122, 180, 800, 0.42), sweep(Shape::Sine, 90, 60, 0.42, 0.15, 0.12), 0, 0.4); }},
-      {123, [] { return whoosh(123, 1500, 5000, 0.12); }},
-      {124, [] { return thump(160, 55, 0.18, 124); }},
-      {125, [] { return at(thump(95, 32, 0.36, 125), noiseBand(1250, 400, 150, 0.3, 0.002, 0.07), 0, 0.5); }},
-      {126, [] { return at(noiseBand(126, 4000, 1200, 0.22, 0.002, 0.05), thump(200, 80, 0.1, 1260), 0, 0.5); }},
-      {127, [] {
+      {AssetId::SwingSound, [] { return whoosh(120, 500, 2200, 0.26); }},
+      {AssetId::SwingHighSound, [] { return whoosh(121, 900, 2600, 0.15); }},
+      {AssetId::SwingLowSound, [] { return at(whoosh(122, 180, 800, 0.42), sweep(Shape::Sine, 90, 60, 0.42, 0.15, 0.12), 0, 0.4); }},
+      {AssetId::Swing2Sound, [] { return whoosh(123, 1500, 5000, 0.12); }},
+      {AssetId::HitSound, [] { return thump(160, 55, 0.18, 124); }},
+      {AssetId::HitLowSound, [] { return at(thump(95, 32, 0.36, 125), noiseBand(1250, 400, 150, 0.3, 0.002, 0.07), 0, 0.5); }},
+      {AssetId::SlashSound, [] { return at(noiseBand(126, 4000, 1200, 0.22, 0.002, 0.05), thump(200, 80, 0.1, 1260), 0, 0.5); }},
+      {AssetId::MetalSlashSound, [] {
          return at(noiseBand(127, 5000, 1800, 0.2, 0.002, 0.04), partials({1120, 1730, 2590, 3470, 4120}, 0.6, 0.15, 127), 0, 0.7);
        }},
-      {128, [] {
+      {AssetId::GlassSound, [] {
          Samples s = partials({2310, 3170, 4020, 5110, 6230, 7040, 3560}, 0.5, 0.07, 128);
          s = at(s, partials({2700, 4400, 5900}, 0.3, 0.05, 1281), 0.06, 0.6);
          return at(s, noiseBand(1282, 6000, 3000, 0.08, 0.001, 0.02), 0, 0.8);
        }},
-      {129, [] { return at(bubbles(129, 7, 0.5), sweep(Shape::Saw, 220, 150, 0.4, 0.01, 0.12), 0, 0.15); }},
-      {130, [] { return tremolo(sweep(Shape::Triangle, 300, 1500, 0.45, 0.01, 0.3), 24, 0.5); }},
-      {131, [] { return tremolo(sweep(Shape::Triangle, 1200, 180, 0.55, 0.01, 0.35), 10, 0.5); }},
-      {132, [] {
+      {AssetId::PoisonSound, [] { return at(bubbles(129, 7, 0.5), sweep(Shape::Saw, 220, 150, 0.4, 0.01, 0.12), 0, 0.15); }},
+      {AssetId::SpeedUpSound, [] { return tremolo(sweep(Shape::Triangle, 300, 1500, 0.45, 0.01, 0.3), 24, 0.5); }},
+      {AssetId::SlowSound, [] { return tremolo(sweep(Shape::Triangle, 1200, 180, 0.55, 0.01, 0.35), 10, 0.5); }},
+      {AssetId::DepressionSound, [] {
          Samples a = sweep(Shape::Saw, 147, 98, 0.9, 0.05, 0.5);
          Samples b = sweep(Shape::Saw, 175, 116, 0.9, 0.05, 0.5);
          Samples s = at(a, b, 0, 0.8);
          lowPass(s, 700, kRate);
          return s;
        }},
-      {133, [] { return at(notes({72, 76, 79, 84}, 0.07, Shape::Sine, 0.12, 0.2), sparkle(133, 6, 0.4, 2500, 4000), 0.1, 0.3); }},
-      {134, [] { return at(whoosh(134, 400, 250, 0.2), sweep(Shape::Sine, 300, 140, 0.18, 0.005, 0.05), 0.03, 0.6); }},
-      {135, [] { return notes({67, 72, 76, 79, 84}, 0.09, Shape::Square, 0.08, 0.45); }},
-      {136, [] { return at(noiseBand(136, 3000, 2000, 0.03, 0.001, 0.006), noiseBand(1360, 2200, 1500, 0.05, 0.001, 0.01), 0.05, 0.9); }},
-      {137, [] {
+      {AssetId::CureSound, [] { return at(notes({72, 76, 79, 84}, 0.07, Shape::Sine, 0.12, 0.2), sparkle(133, 6, 0.4, 2500, 4000), 0.1, 0.3); }},
+      {AssetId::MissSound, [] { return at(whoosh(134, 400, 250, 0.2), sweep(Shape::Sine, 300, 140, 0.18, 0.005, 0.05), 0.03, 0.6); }},
+      {AssetId::LevelUpSound, [] { return notes({67, 72, 76, 79, 84}, 0.09, Shape::Square, 0.08, 0.45); }},
+      {AssetId::SwitchSound, [] { return at(noiseBand(136, 3000, 2000, 0.03, 0.001, 0.006), noiseBand(1360, 2200, 1500, 0.05, 0.001, 0.01), 0.05, 0.9); }},
+      {AssetId::ExplosionSound, [] {
          Samples s = noiseBand(137, 900, 80, 0.85, 0.003, 0.22);
          s = at(s, sweep(Shape::Sine, 90, 30, 0.8, 0.002, 0.25), 0, 0.8);
          return s;
        }},
-      {138, [] {
+      {AssetId::ThunderSound, [] {
          Samples crack = noiseBand(138, 5000, 1500, 0.2, 0.001, 0.04);
          Samples rumble = noiseBand(1380, 200, 60, 1.2, 0.05, 0.4);
          return at(crack, rumble, 0.03, 0.9);
        }},
-      {139, [] { return bubbles(139, 12, 0.7); }},
-      {140, [] { return at(notes({79, 84, 88}, 0.06, Shape::Triangle, 0.08, 0.15), sparkle(140, 4, 0.2, 3000, 4500), 0.12, 0.3); }},
-      {141, [] { return whoosh(141, 700, 3000, 0.18); }},
-      {142, [] { return at(partials({620, 1180, 1710, 2350, 3100}, 0.4, 0.08, 142), noiseBand(1420, 3000, 1200, 0.04, 0.001, 0.01), 0, 0.7); }},
-      {143, [] {
+      {AssetId::BubbleSound, [] { return bubbles(139, 12, 0.7); }},
+      {AssetId::ItemGetSound, [] { return at(notes({79, 84, 88}, 0.06, Shape::Triangle, 0.08, 0.15), sparkle(140, 4, 0.2, 3000, 4500), 0.12, 0.3); }},
+      {AssetId::ShootSound, [] { return whoosh(141, 700, 3000, 0.18); }},
+      {AssetId::MetalSound, [] { return at(partials({620, 1180, 1710, 2350, 3100}, 0.4, 0.08, 142), noiseBand(1420, 3000, 1200, 0.04, 0.001, 0.01), 0, 0.7); }},
+      {AssetId::MagicSound, [] {
          Samples s = blank(0.9);
          for (int m : {60, 64, 67, 71}) s = at(s, tremolo(sweep(Shape::Triangle, noteFrequency(m) * 0.5, noteFrequency(m), 0.9, 0.5, 0.2), 9, 0.4), 0, 0.3);
          return at(s, sparkle(143, 10, 0.7, 1800, 3600), 0.1, 0.25);
        }},
-      {144, [] { return sparkle(144, 8, 0.35, 2200, 5200); }},
+      {AssetId::Magic2Sound, [] { return sparkle(144, 8, 0.35, 2200, 5200); }},
   };
   std::vector<FileAsset> out;
-  for (const auto& [slot, recipe] : recipes) out.push_back({slot, wavBytes(finish(recipe()), kRate)});
+  for (const auto& [id, recipe] : recipes) out.push_back({slotOf(id), wavBytes(finish(recipe()), kRate)});
   return out;
 }
 

@@ -8,27 +8,12 @@
 
 namespace {
 
-// Catalog slots.
-constexpr int kForestPicture = 40;
-constexpr int kIcePicture = 41;
-constexpr int kGreenMusic = 146;
-constexpr int kSinMusic = 147;
-constexpr int kRenanMusic = 148;
-constexpr int kDungeon1StartText = 151;
-constexpr int kDungeon2StartText = 153;
-constexpr int kDungeon2BossText = 154;
-constexpr int kDungeon3StartText = 156;
-constexpr int kDungeon3BossText = 157;
-constexpr int kDungeon1ClearText = 160;
-constexpr int kDungeon2ClearText = 161;
-constexpr int kDungeon3ClearText = 162;
-
 // Dungeon 4's boss floors are every tenth one, and a floor the village could
 // never offer (0 or below) counts as one too.
 bool isDungeon4BossFloor(int floor) { return floor % 10 == 0 || floor <= 0; }
 
 // Two chances in three for the first choice.
-int randomChoice(int first, int second) { return GetRandomUpTo(2) != 0 ? first : second; }
+AssetId randomChoice(AssetId first, AssetId second) { return GetRandomUpTo(2) != 0 ? first : second; }
 
 constexpr std::array<ItemId, 6> kItems1{0x1002, 0x1003, 0x901, 0x000, 0x001, 0x002};
 
@@ -97,7 +82,7 @@ constexpr std::array<int, 18> kMonsters4{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1
 constexpr std::array<int, 2> kMonsters4Boss{18, 19};
 
 // Hands out an event text once: the flag guards it for the rest of the game.
-const ResourceEntry* once(SaveRecord& record, SaveRecord::Event event, int text) {
+const ResourceEntry* once(SaveRecord& record, SaveRecord::Event event, AssetId text) {
   if (record.eventSeen(event)) return nullptr;
   record.setEventSeen(event, true);
   return &resource(text);
@@ -138,28 +123,28 @@ int DungeonInfo::floorKind(int floor) const {
 const ResourceEntry* DungeonInfo::background(int floor) const {
   switch (id) {
     case 1:
-    case 2: return &resource(kForestPicture);
-    case 3: return &resource(kIcePicture);
+    case 2: return &resource(AssetId::DarkForestBackground);
+    case 3: return &resource(AssetId::IceBackground);
     case 4:
-      if (floor < 5) return &resource(kForestPicture);
-      if (floor < 10) return &resource(kIcePicture);
+      if (floor < 5) return &resource(AssetId::DarkForestBackground);
+      if (floor < 10) return &resource(AssetId::IceBackground);
       // An odd floor keeps what the even floor before it chose.
       if (floor % 2 != 0) return nullptr;
-      return &resource(randomChoice(kForestPicture, kIcePicture));
+      return &resource(randomChoice(AssetId::DarkForestBackground, AssetId::IceBackground));
     default: return nullptr;
   }
 }
 
 const ResourceEntry* DungeonInfo::bgm(int floor) const {
   switch (id) {
-    case 1: return &resource(kGreenMusic);
-    case 2: return &resource(floor == 10 ? kRenanMusic : kGreenMusic);
-    case 3: return &resource(floor == 15 ? kRenanMusic : kSinMusic);
+    case 1: return &resource(AssetId::GreenMusic);
+    case 2: return &resource(floor == 10 ? AssetId::RenanMusic : AssetId::GreenMusic);
+    case 3: return &resource(floor == 15 ? AssetId::RenanMusic : AssetId::SinMusic);
     case 4:
-      if (floor < 5) return &resource(kGreenMusic);
-      if (floor < 10) return &resource(kSinMusic);
+      if (floor < 5) return &resource(AssetId::GreenMusic);
+      if (floor < 10) return &resource(AssetId::SinMusic);
       if (floor % 2 != 0) return nullptr;
-      return &resource(randomChoice(kGreenMusic, kSinMusic));
+      return &resource(randomChoice(AssetId::GreenMusic, AssetId::SinMusic));
     default: return nullptr;
   }
 }
@@ -171,15 +156,15 @@ const ResourceEntry* DungeonInfo::takeEvent(int moment, int floor) const {
     case FloorStart:
       if (floor != 1) return nullptr;
       switch (id) {
-        case 1: return once(record, Event::Dungeon1FirstFloor, kDungeon1StartText);
-        case 2: return once(record, Event::Dungeon2FirstFloor, kDungeon2StartText);
-        case 3: return once(record, Event::Dungeon3FirstFloor, kDungeon3StartText);
+        case 1: return once(record, Event::Dungeon1FirstFloor, AssetId::Dungeon1FirstFloorText);
+        case 2: return once(record, Event::Dungeon2FirstFloor, AssetId::Dungeon2FirstFloorText);
+        case 3: return once(record, Event::Dungeon3FirstFloor, AssetId::Dungeon3FirstFloorText);
         default: return nullptr;
       }
     case FloorEnd:
       switch (id) {
-        case 2: return floor == 9 ? once(record, Event::Dungeon2Boss, kDungeon2BossText) : nullptr;
-        case 3: return floor == 14 ? once(record, Event::Dungeon3Boss, kDungeon3BossText) : nullptr;
+        case 2: return floor == 9 ? once(record, Event::Dungeon2Boss, AssetId::Dungeon2BossText) : nullptr;
+        case 3: return floor == 14 ? once(record, Event::Dungeon3Boss, AssetId::Dungeon3BossText) : nullptr;
         case 4:
           // Dungeon 4 has no story here; it remembers how deep the next run may start.
           record.maxStartFloor = floor + 1;
@@ -191,7 +176,9 @@ const ResourceEntry* DungeonInfo::takeEvent(int moment, int floor) const {
       record.setDungeonCleared(id, true);
       // Past the third dungeon the barn is known, so its tutorial is skipped.
       if (id == 3) record.setTutorialSeen(SaveRecord::Tutorial::Barn, true);
-      static constexpr std::array<int, 3> kClearTexts{kDungeon1ClearText, kDungeon2ClearText, kDungeon3ClearText};
+      // Dungeon 1 ends on the way home to the village.
+      static constexpr std::array<AssetId, 3> kClearTexts{AssetId::VillageReturnText, AssetId::Dungeon2ClearText,
+                                                           AssetId::Dungeon3ClearText};
       return &resource(kClearTexts[static_cast<std::size_t>(id - 1)]);
     }
     default: return nullptr;

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Catalog slots.
-constexpr int kMinimapCirclePicture = 45;
-constexpr int kTilePicture = 46;
-
 constexpr int kPixels = FloorMap::kTilePixels;
 
 bool inGrid(int x, int y) { return x >= 0 && x < FloorMap::kSize && y >= 0 && y < FloorMap::kSize; }
@@ -57,10 +53,10 @@ void FloorMap::loadTextures() {
   if (loaded) return;
   loaded = true;
   floor = 0;
-  minimapCircle.load(resource(kMinimapCirclePicture));
+  minimapCircle.load(resource(AssetId::MinimapCircle));
   if (!cellsReady) {
     cells.assign(kCellCount, FloorCell{});
-    tileSheet.load(resource(kTilePicture), 2, 1, 2, kPixels, kPixels);
+    tileSheet.loadGrid(resource(AssetId::FloorTiles));
     cellsReady = true;
   }
 }

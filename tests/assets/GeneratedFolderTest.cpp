@@ -34,11 +34,6 @@ std::uint32_t rgbAt(const platform::Image& image, int x, int y) {
   return image.pixels[static_cast<std::size_t>(y * image.width + x)] & 0xFFFFFFU;
 }
 
-constexpr int kLastPicture = 113;
-constexpr int kFirstSound = 114;
-constexpr int kFirstMusic = 145;
-constexpr int kFirstScript = 149;
-
 TEST(GeneratedFolder, HoldsEveryCatalogFileAndTheSaveFolder) {
   ASSERT_EQ(ResourceCatalog::instance().size(), ResourceCatalog::kEntries);
   for (int slot = 0; slot < ResourceCatalog::kEntries; ++slot) {
@@ -51,27 +46,34 @@ TEST(GeneratedFolder, HoldsEveryCatalogFileAndTheSaveFolder) {
 
 // Sizes the game relies on: a divided sheet smaller than its grid fails to
 // load and ends the game; full-screen pictures cover the 640 x 480 screen.
-struct Grid {
-  int slot;
+struct Size {
+  AssetId id;
   int width;
   int height;
-  int cols;
-  int rows;
 };
 
-const std::vector<Grid>& grids() {
-  static const std::vector<Grid> table = [] {
-    std::vector<Grid> t = {
-        {1, 32, 32, 2, 2},     {20, 256, 2816, 1, 11}, {27, 64, 704, 1, 11},  {46, 64, 128, 1, 2},
-        {54, 32, 48, 1, 3},    {56, 200, 2200, 2, 22}, {59, 256, 64, 4, 1},   {71, 128, 320, 2, 5},
-        {72, 128, 320, 2, 5},  {73, 128, 64, 2, 1},    {74, 128, 64, 2, 1},   {79, 300, 512, 2, 4},
-        {80, 256, 1280, 2, 10}, {97, 256, 1024, 1, 4}, {98, 256, 1024, 1, 4},
+const std::vector<Size>& sizes() {
+  static const std::vector<Size> table = [] {
+    std::vector<Size> t = {
+        {AssetId::WindowSkin, 32, 32},        {AssetId::ExplosionEffect, 256, 2816}, {AssetId::BubbleEffect, 64, 704},
+        {AssetId::FloorTiles, 64, 128},       {AssetId::SleepSigns, 32, 48},         {AssetId::HeroineSheet, 200, 2200},
+        {AssetId::HpFrame, 256, 64},          {AssetId::NyoraSheet1, 128, 320},      {AssetId::NyoraSheet2, 128, 320},
+        {AssetId::SylphSheet1, 128, 64},      {AssetId::SylphSheet2, 128, 64},       {AssetId::QudoraSheet, 300, 512},
+        {AssetId::KnightSheet, 256, 1280},    {AssetId::ZwihanderSheet, 256, 1024},  {AssetId::TomuraiSheet, 256, 1024},
     };
-    for (int s = 61; s <= 70; ++s) t.push_back({s, 128, 640, 2, 10});
-    for (int s = 75; s <= 78; ++s) t.push_back({s, 128, 704, 2, 11});
-    for (int s : {89, 90, 91, 92, 93, 94, 95, 96, 99, 100}) t.push_back({s, 128, 512, 1, 4});
-    for (int s = 101; s <= 113; ++s) t.push_back({s, 64, 192, 1, 3});
-    for (int s : {0, 3, 39, 40, 41, 42, 43, 44}) t.push_back({s, 640, 480, 1, 1});
+    const auto run = [&](AssetId first, AssetId last, int width, int height) {
+      for (int s = slotOf(first); s <= slotOf(last); ++s) t.push_back({static_cast<AssetId>(s), width, height});
+    };
+    run(AssetId::BeastSheet1, AssetId::ScorpionSheet4, 128, 640);
+    run(AssetId::WispSheet1, AssetId::WispSheet4, 128, 704);
+    run(AssetId::ESwordSheet, AssetId::MelchizedekSheet, 128, 512);
+    run(AssetId::DhampirSheet, AssetId::AliceSheet, 128, 512);
+    run(AssetId::EShieldSheet, AssetId::SanctuaryShieldSheet, 64, 192);
+    for (AssetId id : {AssetId::TitlePicture, AssetId::GameOverPicture, AssetId::ForestBackground,
+                       AssetId::DarkForestBackground, AssetId::IceBackground, AssetId::CaveBackground,
+                       AssetId::VillageBackground, AssetId::FinBackground}) {
+      t.push_back({id, 640, 480});
+    }
     return t;
   }();
   return table;
@@ -84,10 +86,11 @@ class GeneratedPictures : public ::testing::Test {
     EXPECT_NE(image, nullptr) << resource(slot).path;
     return image;
   }
+  static std::shared_ptr<platform::Image> load(AssetId id) { return load(slotOf(id)); }
 };
 
 TEST_F(GeneratedPictures, EveryPictureDecodesOpaqueSoOnlyBlackIsSeeThrough) {
-  for (int slot = 0; slot <= kLastPicture; ++slot) {
+  for (int slot = 0; slot < slotOf(AssetId::CursorSound); ++slot) {
     const auto image = load(slot);
     if (image == nullptr) continue;
     EXPECT_GT(image->width, 0);
@@ -101,71 +104,89 @@ TEST_F(GeneratedPictures, EveryPictureDecodesOpaqueSoOnlyBlackIsSeeThrough) {
 }
 
 TEST_F(GeneratedPictures, SheetsHaveTheirGridSizeAndEveryCellIsDrawnAndDiffersFromTheNext) {
-  for (const Grid& g : grids()) {
-    const auto image = load(g.slot);
+  for (const Size& size : sizes()) {
+    const std::string& path = resource(size.id).path;
+    const auto image = load(size.id);
     if (image == nullptr) continue;
-    ASSERT_EQ(image->width, g.width) << resource(g.slot).path;
-    ASSERT_EQ(image->height, g.height) << resource(g.slot).path;
-    if (g.cols * g.rows == 1) continue;
-    const int cw = g.width / g.cols, ch = g.height / g.rows;
+    ASSERT_EQ(image->width, size.width) << path;
+    ASSERT_EQ(image->height, size.height) << path;
+    // The grid the generator draws to and the game cuts by.
+    const SheetGrid& grid = resource(size.id).grid;
+    if (!grid.isSheet()) continue;
+    ASSERT_EQ(image->width, grid.cols * grid.cellWidth) << path;
+    ASSERT_EQ(image->height, grid.rows * grid.cellHeight) << path;
+    const int cols = grid.cols, cw = grid.cellWidth, ch = grid.cellHeight;
     const auto cell = [&](int index) {
       std::vector<std::uint32_t> out;
-      const int cx = (index % g.cols) * cw, cy = (index / g.cols) * ch;
+      const int cx = (index % cols) * cw, cy = (index / cols) * ch;
       for (int y = 0; y < ch; ++y) {
         for (int x = 0; x < cw; ++x) out.push_back(rgbAt(*image, cx + x, cy + y));
       }
       return out;
     };
-    const int cells = g.cols * g.rows;
+    const int cells = cols * grid.rows;
     for (int i = 0; i < cells; ++i) {
       const auto here = cell(i);
       bool drawn = false;
       for (std::uint32_t p : here) drawn = drawn || p != 0;
-      EXPECT_TRUE(drawn) << resource(g.slot).path << " cell " << i << " is empty";
+      EXPECT_TRUE(drawn) << path << " cell " << i << " is empty";
       // Animation steps down a column: each row must differ from the next.
-      if (i + g.cols < cells) {
-        EXPECT_NE(here, cell(i + g.cols)) << resource(g.slot).path << " cells " << i << " and " << i + g.cols;
+      if (i + cols < cells) {
+        EXPECT_NE(here, cell(i + cols)) << path << " cells " << i << " and " << i + cols;
       }
     }
     // The two views of a unit differ too.
-    if (g.cols == 2 && g.rows > 1) {
-      EXPECT_NE(cell(0), cell(1)) << resource(g.slot).path;
+    if (cols == 2 && grid.rows > 1) {
+      EXPECT_NE(cell(0), cell(1)) << path;
     }
+  }
+}
+
+TEST(GeneratedSizes, EverySheetOfTheCatalogHasAnExpectedSize) {
+  for (int slot = 0; slot < ResourceCatalog::kEntries; ++slot) {
+    if (!resource(slot).grid.isSheet()) continue;
+    bool listed = false;
+    for (const Size& size : sizes()) listed = listed || slotOf(size.id) == slot;
+    EXPECT_TRUE(listed) << resource(slot).path << " has a grid but no expected size";
   }
 }
 
 TEST_F(GeneratedPictures, PicturesDrawnWithoutTheKeyOrStretchedOverWindowsHaveNoBlack) {
   // Pure black would show as holes in the window fill and floor, and as
   // black blots where these pictures are drawn opaque.
-  for (int slot : {0, 2, 39, 40, 41, 42, 43, 44, 46, 60, 30}) {
-    const auto image = load(slot);
+  for (AssetId id : {AssetId::TitlePicture, AssetId::WindowBackground, AssetId::ForestBackground,
+                     AssetId::DarkForestBackground, AssetId::IceBackground, AssetId::CaveBackground,
+                     AssetId::VillageBackground, AssetId::FinBackground, AssetId::FloorTiles, AssetId::Gauge,
+                     AssetId::DepressionEffect}) {
+    const std::string& path = resource(id).path;
+    const auto image = load(id);
     if (image == nullptr) continue;
     int black = 0;
     for (int y = 0; y < image->height; ++y) {
       for (int x = 0; x < image->width; ++x) black += rgbAt(*image, x, y) == 0 ? 1 : 0;
     }
-    EXPECT_EQ(black, 0) << resource(slot).path;
+    EXPECT_EQ(black, 0) << path;
   }
 }
 
 TEST_F(GeneratedPictures, SeeThroughAreasLieWhereWhatIsBelowMustShow) {
   struct Area {
-    int slot;
+    AssetId id;
     int x1, y1, x2, y2;  // inclusive
     const char* why;
   };
   const std::vector<Area> areas = {
-      {58, 113, 81, 214, 93, "the TP bar is drawn before the HUD frame"},
-      {3, 0, 360, 639, 479, "the message window lies over the bottom of the game-over screen"},
-      {4, 12, 12, 107, 107, "the face shows through its frame"},
+      {AssetId::HudFrame, 113, 81, 214, 93, "the TP bar is drawn before the HUD frame"},
+      {AssetId::GameOverPicture, 0, 360, 639, 479, "the message window lies over the bottom of the game-over screen"},
+      {AssetId::ChatFaceFrame, 12, 12, 107, 107, "the face shows through its frame"},
   };
   for (const Area& a : areas) {
-    const auto image = load(a.slot);
+    const auto image = load(a.id);
     if (image == nullptr) continue;
     for (int y = a.y1; y <= a.y2; ++y) {
       for (int x = a.x1; x <= a.x2; ++x) {
         if (rgbAt(*image, x, y) != 0) {
-          ADD_FAILURE() << resource(a.slot).path << " (" << x << ", " << y << ") not black: " << a.why;
+          ADD_FAILURE() << resource(a.id).path << " (" << x << ", " << y << ") not black: " << a.why;
           y = a.y2;
           break;
         }
@@ -174,7 +195,7 @@ TEST_F(GeneratedPictures, SeeThroughAreasLieWhereWhatIsBelowMustShow) {
   }
   // The minimap shows inside its ring (disc of radius 63 round the centre)
   // and the ring stays within radius 80.
-  const auto ring = load(45);
+  const auto ring = load(AssetId::MinimapCircle);
   ASSERT_NE(ring, nullptr);
   const double cx = ring->width / 2.0, cy = ring->height / 2.0;
   for (int y = 0; y < ring->height; ++y) {
@@ -188,7 +209,7 @@ TEST_F(GeneratedPictures, SeeThroughAreasLieWhereWhatIsBelowMustShow) {
 }
 
 TEST_F(GeneratedPictures, TheShadowIsAGreyDiscForSubtracting) {
-  const auto image = load(53);
+  const auto image = load(AssetId::UnitShadow);
   ASSERT_NE(image, nullptr);
   const std::uint32_t centre = rgbAt(*image, image->width / 2, image->height / 2);
   const int v = static_cast<int>(centre & 255U);
@@ -205,7 +226,7 @@ TEST(GeneratedSounds, EveryEffectAndTrackDecodesThroughThePlatform) {
   ASSERT_TRUE(platform::openSoundDecoder(false, error)) << error;
   {
     platform::SoundStore store;
-    for (int slot = kFirstSound; slot < kFirstScript; ++slot) {
+    for (int slot = slotOf(AssetId::CursorSound); slot < slotOf(AssetId::OpeningText); ++slot) {
       EXPECT_GT(store.load(assetPath(slot).string(), 1), 0) << resource(slot).path;
     }
   }
@@ -214,7 +235,7 @@ TEST(GeneratedSounds, EveryEffectAndTrackDecodesThroughThePlatform) {
 
 TEST(GeneratedSounds, EffectsAreShortPcmWavesAndEachDiffers) {
   std::vector<std::string> seen;
-  for (int slot = kFirstSound; slot < kFirstMusic; ++slot) {
+  for (int slot = slotOf(AssetId::CursorSound); slot < slotOf(AssetId::FalmaMusic); ++slot) {
     const std::string bytes = readBytes(assetPath(slot));
     ASSERT_GE(bytes.size(), 44U) << resource(slot).path;
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -241,7 +262,7 @@ double oggSeconds(const std::string& bytes) {
 
 TEST(GeneratedSounds, MusicTracksAreDistinctLoopsOfHalfAMinuteToAMinuteAndAHalf) {
   std::vector<std::string> seen;
-  for (int slot = kFirstMusic; slot < kFirstScript; ++slot) {
+  for (int slot = slotOf(AssetId::FalmaMusic); slot < slotOf(AssetId::OpeningText); ++slot) {
     const std::string bytes = readBytes(assetPath(slot));
     const double seconds = oggSeconds(bytes);
     EXPECT_GE(seconds, 30.0) << resource(slot).path;
@@ -268,7 +289,7 @@ std::string fromShiftJis(const std::string& bytes, bool& ok) {
 }
 
 TEST(GeneratedScripts, EveryScriptIsShiftJisWithCrLfStartingBlockZeroAndEndingOnText) {
-  for (int slot = kFirstScript; slot < ResourceCatalog::kEntries; ++slot) {
+  for (int slot = slotOf(AssetId::OpeningText); slot < ResourceCatalog::kEntries; ++slot) {
     const std::string name = resource(slot).path;
     const std::string bytes = readBytes(assetPath(slot));
     bool ok = false;

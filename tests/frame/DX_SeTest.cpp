@@ -22,12 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Call = platform::HeadlessHost::SoundCall;
 
-constexpr int kCursor = 114;  // "Se/cursor.wav"
-constexpr int kOpen = 115;    // "Se/open.wav"
-constexpr int kClose = 116;   // "Se/close.wav", never written
-constexpr int kFalma = 145;   // "Bgm/01 falma.ogg"
-constexpr int kGreen = 146;   // "Bgm/02 Green.ogg"
-constexpr int kSin = 147;     // "Bgm/03 sin.ogg", never written
+// Never written: their loads fail.
+constexpr AssetId kMissingSound = AssetId::CloseSound;
+constexpr AssetId kMissingMusic = AssetId::SinMusic;
 
 // A 44-byte RIFF header and `ms` milliseconds of 16-bit mono PCM at 22050 Hz.
 // The music entries get WAV data too: the decoder goes by the content, not by
@@ -64,9 +61,9 @@ void writeWav(const std::string& path, int ms) {
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
-void writeSound(int slot, int ms = 500) { writeWav(resource(slot).path, ms); }
+void writeSound(AssetId id, int ms = 500) { writeWav(resource(id).path, ms); }
 
-HandleSlot& slotOf(int slot) { return HandleRegistry::instance().slot(slot); }
+HandleSlot& registrySlot(AssetId id) { return HandleRegistry::instance().slot(slotOf(id)); }
 
 class SoundTest : public ::testing::Test {
  protected:
@@ -101,20 +98,20 @@ class SoundTest : public ::testing::Test {
 // ---- Effects ------------------------------------------------------------------------
 
 TEST_F(SoundTest, TwoObjectsShareOneLoadWithCountTwo) {
-  writeSound(kCursor);
+  writeSound(AssetId::CursorSound);
   DX_Se first;
-  first.load(resource(kCursor));
+  first.load(resource(AssetId::CursorSound));
   ASSERT_TRUE(first.loaded);
   const int handle = *first.block;
   EXPECT_GT(handle, 0);
-  EXPECT_EQ(slotOf(kCursor).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 1);
 
-  fs::remove(resource(kCursor).path);  // only the registry can give it now
+  fs::remove(resource(AssetId::CursorSound).path);  // only the registry can give it now
   DX_Se second;
-  second.load(resource(kCursor));
+  second.load(resource(AssetId::CursorSound));
   ASSERT_TRUE(second.loaded);
   EXPECT_EQ(*second.block, handle);
-  EXPECT_EQ(slotOf(kCursor).refCount, 2);
+  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 2);
 
   second.play(1);
   ASSERT_EQ(calls().size(), 1u);
@@ -124,9 +121,9 @@ TEST_F(SoundTest, TwoObjectsShareOneLoadWithCountTwo) {
 }
 
 TEST_F(SoundTest, AFourthQuickPlayRestartsTheOldestOfThreeVoices) {
-  writeSound(kCursor, 1000);
+  writeSound(AssetId::CursorSound, 1000);
   DX_Se se;
-  se.load(resource(kCursor));
+  se.load(resource(AssetId::CursorSound));
   const int handle = *se.block;
   for (int i = 0; i < 4; ++i) se.play(1);
   ASSERT_EQ(calls().size(), 5u);
@@ -137,53 +134,53 @@ TEST_F(SoundTest, AFourthQuickPlayRestartsTheOldestOfThreeVoices) {
 }
 
 TEST_F(SoundTest, AnEffectPlaysOnWhenItsObjectLetsItGo) {
-  writeSound(kCursor, 1000);
+  writeSound(AssetId::CursorSound, 1000);
   int handle = 0;
   {
     DX_Se se;
-    se.load(resource(kCursor));
+    se.load(resource(AssetId::CursorSound));
     handle = *se.block;
     se.play(1);
     se.unload();
-    EXPECT_EQ(slotOf(kCursor).refCount, 0);
+    EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0);
     se.unload();
-    EXPECT_EQ(slotOf(kCursor).refCount, 0) << "a second unload changes nothing";
+    EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0) << "a second unload changes nothing";
     se.play(1);  // unloaded: nothing
   }
   ASSERT_EQ(calls().size(), 1u) << "no stop, and no play once unloaded";
   EXPECT_EQ(IsSoundPlaying(handle), 1);
-  ASSERT_NE(slotOf(kCursor).block, nullptr) << "kept until a release moment";
+  ASSERT_NE(registrySlot(AssetId::CursorSound).block, nullptr) << "kept until a release moment";
   HandleRegistry::instance().releaseUnused();
-  EXPECT_EQ(slotOf(kCursor).block, nullptr);
+  EXPECT_EQ(registrySlot(AssetId::CursorSound).block, nullptr);
   EXPECT_EQ(IsSoundPlaying(handle), -1) << "given back to the platform";
 }
 
 TEST_F(SoundTest, TheDestructorLetsGoOfTheEntry) {
-  writeSound(kCursor);
+  writeSound(AssetId::CursorSound);
   {
     DX_Se se;
-    se.load(resource(kCursor));
+    se.load(resource(AssetId::CursorSound));
     DX_Se other;
-    other.load(resource(kCursor));
-    EXPECT_EQ(slotOf(kCursor).refCount, 2);
+    other.load(resource(AssetId::CursorSound));
+    EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 2);
   }
-  EXPECT_EQ(slotOf(kCursor).refCount, 0);
+  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0);
   EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(SoundTest, AMissingSoundStaysSilent) {
-  writeSound(kCursor);
+  writeSound(AssetId::CursorSound);
   DX_Se se;
-  se.load(resource(kCursor));
-  EXPECT_NO_THROW(se.load(resource(kClose)));
+  se.load(resource(AssetId::CursorSound));
+  EXPECT_NO_THROW(se.load(resource(kMissingSound)));
   EXPECT_FALSE(se.loaded);
-  EXPECT_EQ(slotOf(kCursor).refCount, 0) << "what it held before is let go";
-  EXPECT_EQ(slotOf(kClose).refCount, 0);
-  EXPECT_EQ(slotOf(kClose).block, nullptr);
+  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0) << "what it held before is let go";
+  EXPECT_EQ(registrySlot(kMissingSound).refCount, 0);
+  EXPECT_EQ(registrySlot(kMissingSound).block, nullptr);
   se.play(1);
 
   DX_Bgm music;
-  EXPECT_NO_THROW(music.load(resource(kSin)));
+  EXPECT_NO_THROW(music.load(resource(kMissingMusic)));
   EXPECT_FALSE(music.loaded);
   music.play(3);  // hands the platform -1
   music.unload();
@@ -191,25 +188,25 @@ TEST_F(SoundTest, AMissingSoundStaysSilent) {
 }
 
 TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
-  writeSound(kOpen);
+  writeSound(AssetId::OpenSound);
   Config::instance().seVolume = 77;
   DX_Se first;
-  first.load(resource(kOpen));
+  first.load(resource(AssetId::OpenSound));
   first.play(1);
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].volume, 77);
 
   Config::instance().seVolume = 150;
   DX_Se second;
-  second.load(resource(kOpen));
+  second.load(resource(AssetId::OpenSound));
   second.play(1);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].volume, 77) << "a shared sound is not given a volume again";
 
   // Music gets the effects' volume too.
-  writeSound(kFalma);
+  writeSound(AssetId::FalmaMusic);
   DX_Bgm music;
-  music.load(resource(kFalma));
+  music.load(resource(AssetId::FalmaMusic));
   music.play(3);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[2].volume, 150);
@@ -220,7 +217,7 @@ TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
   second.unload();
   HandleRegistry::instance().releaseUnused();
   Config::instance().seVolume = 5;
-  first.load(resource(kOpen));
+  first.load(resource(AssetId::OpenSound));
   first.play(1);
   EXPECT_EQ(calls().back().kind, Call::Kind::Start);
   EXPECT_EQ(calls().back().volume, 5);
@@ -229,9 +226,9 @@ TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
 // ---- Music ----------------------------------------------------------------------------
 
 TEST_F(SoundTest, MusicStopsWhenUnloaded) {
-  writeSound(kFalma);
+  writeSound(AssetId::FalmaMusic);
   DX_Bgm music;
-  music.load(resource(kFalma));
+  music.load(resource(AssetId::FalmaMusic));
   const int handle = *music.block;
   music.play(3);
   ASSERT_EQ(calls().size(), 1u);
@@ -241,27 +238,27 @@ TEST_F(SoundTest, MusicStopsWhenUnloaded) {
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
   EXPECT_EQ(calls()[1].handle, handle);
   EXPECT_FALSE(music.loaded);
-  EXPECT_EQ(slotOf(kFalma).refCount, 0);
+  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
   music.unload();
   music.play(3);
   EXPECT_EQ(calls().size(), 2u) << "nothing more once let go";
 }
 
 TEST_F(SoundTest, MusicStopsWhenAnotherEntryIsLoaded) {
-  writeSound(kFalma);
-  writeSound(kGreen);
+  writeSound(AssetId::FalmaMusic);
+  writeSound(AssetId::GreenMusic);
   DX_Bgm music;
-  music.load(resource(kFalma));
+  music.load(resource(AssetId::FalmaMusic));
   const int falma = *music.block;
   music.play(3);
-  music.load(resource(kGreen));
+  music.load(resource(AssetId::GreenMusic));
   const int green = *music.block;
   EXPECT_NE(green, falma);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
   EXPECT_EQ(calls()[1].handle, falma);
-  EXPECT_EQ(slotOf(kFalma).refCount, 0);
-  EXPECT_EQ(slotOf(kGreen).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
+  EXPECT_EQ(registrySlot(AssetId::GreenMusic).refCount, 1);
   music.play(3);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[2].kind, Call::Kind::Start);
@@ -269,16 +266,16 @@ TEST_F(SoundTest, MusicStopsWhenAnotherEntryIsLoaded) {
 }
 
 TEST_F(SoundTest, MusicReloadedIntoItsOwnObjectStopsAndStartsAgainWithoutReading) {
-  writeSound(kFalma);
+  writeSound(AssetId::FalmaMusic);
   DX_Bgm music;
-  music.load(resource(kFalma));
+  music.load(resource(AssetId::FalmaMusic));
   const int handle = *music.block;
   music.play(3);
-  fs::remove(resource(kFalma).path);
-  music.load(resource(kFalma));
+  fs::remove(resource(AssetId::FalmaMusic).path);
+  music.load(resource(AssetId::FalmaMusic));
   ASSERT_TRUE(music.loaded) << "taken from the registry";
   EXPECT_EQ(*music.block, handle);
-  EXPECT_EQ(slotOf(kFalma).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 1);
   music.play(3);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
@@ -286,29 +283,29 @@ TEST_F(SoundTest, MusicReloadedIntoItsOwnObjectStopsAndStartsAgainWithoutReading
 }
 
 TEST_F(SoundTest, MusicStopsWhenItsObjectIsDestroyedButNotWhenSilent) {
-  writeSound(kFalma);
+  writeSound(AssetId::FalmaMusic);
   {
     DX_Bgm music;
-    music.load(resource(kFalma));
+    music.load(resource(AssetId::FalmaMusic));
     music.play(3);
   }
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
-  EXPECT_EQ(slotOf(kFalma).refCount, 0);
+  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
   {
     DX_Bgm music;
-    music.load(resource(kFalma));  // not played
+    music.load(resource(AssetId::FalmaMusic));  // not played
   }
   EXPECT_EQ(calls().size(), 2u) << "no stop for music that is not playing";
 }
 
 TEST_F(SoundTest, ThroughTheBasePointerOnlyMusicStopsWhenLetGo) {
-  writeSound(kCursor, 1000);
+  writeSound(AssetId::CursorSound, 1000);
   DX_Se effect;
   DX_Bgm music;
   DX_Se* objects[] = {&effect, &music};
   for (DX_Se* object : objects) {
-    object->load(resource(kCursor));
+    object->load(resource(AssetId::CursorSound));
     object->play(1);
     object->unload();  // through the virtual slot
   }

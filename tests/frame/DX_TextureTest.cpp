@@ -23,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTitle = 0;       // "Gfx/System/title.png"
-constexpr int kWindow = 1;      // "Gfx/System/window.png"
-constexpr int kWindow2 = 2;     // "Gfx/System/window2.png"
-constexpr int kShadow = 53;     // "Gfx/Unit/shadow.png"
-constexpr int kSheet = 56;      // "Gfx/Unit/Char/master.png": 2 x 22 chips of 100 x 100
-constexpr int kFace = 57;       // "Gfx/Unit/Char/face1.png"
-constexpr int kMissing = 58;    // "Gfx/Unit/Char/frame1.png", never written
+// Never written: every load of it fails.
+constexpr AssetId kMissing = AssetId::HudFrame;
 
 // The colour of chip (c, r) of the sheet: never black, which is the colour key.
 std::uint32_t chipColour(int c, int r) {
@@ -48,12 +43,13 @@ void writePicture(const std::string& path, int width, int height, std::uint32_t 
 std::uint32_t sheetPixel(int x, int y) { return chipColour(x / 100, y / 100); }
 std::uint32_t greyPixel(int, int) { return 0x808080u; }
 
-// Writes the catalog's picture of `slot`, `width` x `height`, in plain grey.
-void writeGrey(int slot, int width, int height) { writePicture(resource(slot).path, width, height, greyPixel); }
+// Writes the catalog's picture of `id`, `width` x `height`, in plain grey.
+void writeGrey(AssetId id, int width, int height) { writePicture(resource(id).path, width, height, greyPixel); }
 
-void writeSheet() { writePicture(resource(kSheet).path, 200, 2200, sheetPixel); }
+// The heroine's sheet, 2 x 22 chips of 100 x 100, each chip in its own colour.
+void writeSheet() { writePicture(resource(AssetId::HeroineSheet).path, 200, 2200, sheetPixel); }
 
-HandleSlot& slotOf(int slot) { return HandleRegistry::instance().slot(slot); }
+HandleSlot& registrySlot(AssetId id) { return HandleRegistry::instance().slot(slotOf(id)); }
 
 // Every slot of the catalog back to nothing held and nothing loaded, so that
 // the program-wide registry carries nothing from one test to the next.
@@ -95,21 +91,21 @@ class PictureTest : public ::testing::Test {
 // ---- Sharing through the registry -----------------------------------------------
 
 TEST_F(PictureTest, TwoLoadsMakeOnePlatformLoadWithCountTwo) {
-  writeGrey(kShadow, 32, 16);
-  DX_Texture first(resource(kShadow));
+  writeGrey(AssetId::UnitShadow, 32, 16);
+  DX_Texture first(resource(AssetId::UnitShadow));
   ASSERT_TRUE(first.loaded);
-  EXPECT_EQ(slotOf(kShadow).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 1);
   const int handle = first.handle();
   EXPECT_GT(handle, 0);
 
   // The file is gone: the second load can only succeed by not reading it.
-  fs::remove(resource(kShadow).path);
+  fs::remove(resource(AssetId::UnitShadow).path);
   DX_Texture second;
-  EXPECT_NO_THROW(second.load(resource(kShadow)));
+  EXPECT_NO_THROW(second.load(resource(AssetId::UnitShadow)));
   EXPECT_TRUE(second.loaded);
   EXPECT_EQ(second.handle(), handle);
   EXPECT_EQ(second.block, first.block) << "both draw with the registry's one handle";
-  EXPECT_EQ(slotOf(kShadow).refCount, 2);
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 2);
   EXPECT_EQ(second.width(), 32);
   EXPECT_EQ(second.height(), 16);
   int w = 0;
@@ -120,66 +116,66 @@ TEST_F(PictureTest, TwoLoadsMakeOnePlatformLoadWithCountTwo) {
 }
 
 TEST_F(PictureTest, UnloadingTwiceChangesTheCountOnce) {
-  writeGrey(kShadow, 8, 8);
-  DX_Texture first(resource(kShadow));
-  DX_Texture second(resource(kShadow));
-  ASSERT_EQ(slotOf(kShadow).refCount, 2);
+  writeGrey(AssetId::UnitShadow, 8, 8);
+  DX_Texture first(resource(AssetId::UnitShadow));
+  DX_Texture second(resource(AssetId::UnitShadow));
+  ASSERT_EQ(registrySlot(AssetId::UnitShadow).refCount, 2);
   first.unload();
   EXPECT_FALSE(first.loaded);
-  EXPECT_EQ(slotOf(kShadow).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 1);
   first.unload();
-  EXPECT_EQ(slotOf(kShadow).refCount, 1) << "the loaded flag guards the decrement";
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 1) << "the loaded flag guards the decrement";
   EXPECT_EQ(first.handle(), 0) << "an unloaded picture draws with handle 0";
 }
 
 TEST_F(PictureTest, NothingIsReleasedBeforeAReleaseMomentAndAThirdLoadTakesTheSameHandle) {
-  writeGrey(kShadow, 24, 12);
+  writeGrey(AssetId::UnitShadow, 24, 12);
   int handle = 0;
   {
-    DX_Texture first(resource(kShadow));
-    DX_Texture second(resource(kShadow));
+    DX_Texture first(resource(AssetId::UnitShadow));
+    DX_Texture second(resource(AssetId::UnitShadow));
     handle = first.handle();
     second.unload();
   }  // the first is let go by its destructor
-  EXPECT_EQ(slotOf(kShadow).refCount, 0);
-  ASSERT_NE(slotOf(kShadow).block, nullptr) << "the picture stays in the registry";
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 0);
+  ASSERT_NE(registrySlot(AssetId::UnitShadow).block, nullptr) << "the picture stays in the registry";
   int w = 0;
   int h = 0;
   EXPECT_EQ(GetImageSize(handle, &w, &h), 0) << "the platform still knows the handle";
   EXPECT_EQ(w, 24);
 
-  fs::remove(resource(kShadow).path);
+  fs::remove(resource(AssetId::UnitShadow).path);
   {
-    DX_Texture third(resource(kShadow));
+    DX_Texture third(resource(AssetId::UnitShadow));
     EXPECT_EQ(third.handle(), handle);
-    EXPECT_EQ(slotOf(kShadow).refCount, 1);
+    EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 1);
     HandleRegistry::instance().releaseUnused();
     EXPECT_EQ(GetImageSize(handle, &w, &h), 0) << "a held picture survives a release moment";
   }
   HandleRegistry::instance().releaseUnused();
-  EXPECT_EQ(slotOf(kShadow).block, nullptr);
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).block, nullptr);
   EXPECT_EQ(GetImageSize(handle, &w, &h), -1) << "released to the platform";
 }
 
 TEST_F(PictureTest, LoadingAnotherEntryMovesTheReference) {
-  writeGrey(kShadow, 8, 8);
-  writeGrey(kFace, 16, 16);
-  DX_Texture picture(resource(kShadow));
-  picture.load(resource(kFace));
-  EXPECT_EQ(slotOf(kShadow).refCount, 0);
-  EXPECT_EQ(slotOf(kFace).refCount, 1);
-  EXPECT_EQ(picture.entry, &resource(kFace));
+  writeGrey(AssetId::UnitShadow, 8, 8);
+  writeGrey(AssetId::HeroineFace, 16, 16);
+  DX_Texture picture(resource(AssetId::UnitShadow));
+  picture.load(resource(AssetId::HeroineFace));
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 0);
+  EXPECT_EQ(registrySlot(AssetId::HeroineFace).refCount, 1);
+  EXPECT_EQ(picture.entry, &resource(AssetId::HeroineFace));
   EXPECT_EQ(picture.width(), 16);
   // Loading the entry it already holds keeps the count at one.
-  picture.load(resource(kFace));
-  EXPECT_EQ(slotOf(kFace).refCount, 1);
+  picture.load(resource(AssetId::HeroineFace));
+  EXPECT_EQ(registrySlot(AssetId::HeroineFace).refCount, 1);
 }
 
 // ---- Failures ---------------------------------------------------------------------
 
 TEST_F(PictureTest, AMissingPictureThrowsTheExactTextAndLeavesTheSlotUntouched) {
-  writeGrey(kShadow, 8, 8);
-  DX_Texture picture(resource(kShadow));
+  writeGrey(AssetId::UnitShadow, 8, 8);
+  DX_Texture picture(resource(AssetId::UnitShadow));
   try {
     picture.load(resource(kMissing));
     FAIL() << "no exception";
@@ -188,32 +184,32 @@ TEST_F(PictureTest, AMissingPictureThrowsTheExactTextAndLeavesTheSlotUntouched) 
   }
   EXPECT_FALSE(picture.loaded);
   EXPECT_EQ(picture.handle(), 0);
-  EXPECT_EQ(slotOf(kMissing).refCount, 0);
-  EXPECT_EQ(slotOf(kMissing).block, nullptr);
-  EXPECT_EQ(slotOf(kShadow).refCount, 0) << "the entry held before was let go first";
+  EXPECT_EQ(registrySlot(kMissing).refCount, 0);
+  EXPECT_EQ(registrySlot(kMissing).block, nullptr);
+  EXPECT_EQ(registrySlot(AssetId::UnitShadow).refCount, 0) << "the entry held before was let go first";
 
   EXPECT_THROW(DX_Texture{resource(kMissing)}, std::runtime_error);
-  EXPECT_EQ(slotOf(kMissing).block, nullptr);
+  EXPECT_EQ(registrySlot(kMissing).block, nullptr);
 }
 
 TEST_F(PictureTest, AMissingOrTooSmallSheetThrowsTheDividedText) {
-  writeGrey(kFace, 150, 150);
+  writeGrey(AssetId::HeroineFace, 150, 150);
   const struct {
-    int slot;
+    AssetId id;
     const char* why;
-  } cases[] = {{kMissing, "missing file"}, {kFace, "a 2 x 2 grid of 100 x 100 cells on a 150 x 150 picture"}};
+  } cases[] = {{kMissing, "missing file"}, {AssetId::HeroineFace, "a 2 x 2 grid of 100 x 100 cells on a 150 x 150 picture"}};
   for (const auto& c : cases) {
     DX_DivTexture sheet;
     try {
-      sheet.load(resource(c.slot), 4, 2, 2, 100, 100);
+      sheet.load(resource(c.id), 4, 2, 2, 100, 100);
       ADD_FAILURE() << c.why << ": no exception";
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "Exception : DX_DivTexture::load") << c.why;
     }
     EXPECT_FALSE(sheet.loaded) << c.why;
     EXPECT_EQ(sheet.handle(), -1) << c.why;
-    EXPECT_EQ(slotOf(c.slot).refCount, 0) << c.why;
-    EXPECT_EQ(slotOf(c.slot).block, nullptr) << c.why;
+    EXPECT_EQ(registrySlot(c.id).refCount, 0) << c.why;
+    EXPECT_EQ(registrySlot(c.id).block, nullptr) << c.why;
   }
   try {
     DX_DivTexture sheet(resource(kMissing));
@@ -227,14 +223,14 @@ TEST_F(PictureTest, AMissingOrTooSmallSheetThrowsTheDividedText) {
 
 TEST_F(PictureTest, ASheetIsCutRowByRowBehindAFiveIntHeader) {
   writeSheet();
-  DX_DivTexture sheet(resource(kSheet), 44, 2, 22, 100, 100);
+  DX_DivTexture sheet(resource(AssetId::HeroineSheet), 44, 2, 22, 100, 100);
   ASSERT_TRUE(sheet.loaded);
   EXPECT_EQ(sheet.count, 44);
   EXPECT_EQ(sheet.cols, 2);
   EXPECT_EQ(sheet.rows, 22);
   EXPECT_EQ(sheet.col, 0);
   EXPECT_EQ(sheet.row, 0);
-  EXPECT_EQ(slotOf(kSheet).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::HeroineSheet).refCount, 1);
   // The registry block: count, columns, rows, cell width, cell height, then
   // the cells; the object's block points at the first cell.
   EXPECT_EQ(sheet.block[-5], 44);
@@ -255,8 +251,8 @@ TEST_F(PictureTest, ASheetIsCutRowByRowBehindAFiveIntHeader) {
 }
 
 TEST_F(PictureTest, ASingleChipSheetIsTheWholePicture) {
-  writeGrey(kFace, 40, 30);
-  DX_DivTexture item(resource(kFace));
+  writeGrey(AssetId::HeroineFace, 40, 30);
+  DX_DivTexture item(resource(AssetId::HeroineFace));
   EXPECT_EQ(item.count, 1);
   EXPECT_EQ(item.cols, 1);
   EXPECT_EQ(item.rows, 1);
@@ -269,13 +265,51 @@ TEST_F(PictureTest, ASingleChipSheetIsTheWholePicture) {
   EXPECT_EQ(item.handle(), item.block[0]);
 }
 
+TEST_F(PictureTest, AGridLoadCutsTheSheetByItsCatalogEntrysGrid) {
+  writeSheet();
+  writeGrey(AssetId::WindowSkin, 32, 32);
+  writeGrey(AssetId::FloorTiles, 64, 128);
+  // The grids the game cuts these sheets into.
+  const struct {
+    AssetId id;
+    int count, cols, rows, cellWidth, cellHeight;
+  } cases[] = {
+      {AssetId::HeroineSheet, 44, 2, 22, 100, 100},
+      {AssetId::WindowSkin, 3, 2, 2, 16, 16},  // the fourth place is never cut
+      {AssetId::FloorTiles, 2, 1, 2, 64, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(resource(c.id).path);
+    DX_DivTexture sheet(resource(c.id), DX_DivTexture::Cut::ByEntryGrid);
+    ASSERT_TRUE(sheet.loaded);
+    EXPECT_EQ(sheet.count, c.count);
+    EXPECT_EQ(sheet.cols, c.cols);
+    EXPECT_EQ(sheet.rows, c.rows);
+    EXPECT_EQ(sheet.block[-5], c.count);
+    EXPECT_EQ(sheet.block[-4], c.cols);
+    EXPECT_EQ(sheet.block[-3], c.rows);
+    EXPECT_EQ(sheet.block[-2], c.cellWidth);
+    EXPECT_EQ(sheet.block[-1], c.cellHeight);
+    EXPECT_EQ(sheet.width(), c.cellWidth);
+    EXPECT_EQ(sheet.height(), c.cellHeight);
+  }
+  // An entry without a grid is a whole picture: one chip.
+  writeGrey(AssetId::HeroineFace, 40, 30);
+  DX_DivTexture whole;
+  whole.loadGrid(resource(AssetId::HeroineFace));
+  EXPECT_EQ(whole.count, 1);
+  EXPECT_EQ(whole.cols, 1);
+  EXPECT_EQ(whole.rows, 1);
+  EXPECT_EQ(whole.width(), 40);
+}
+
 TEST_F(PictureTest, UnloadedPicturesAnswerHandleZeroAndSheetsMinusOne) {
   DX_Texture picture;
   DX_DivTexture sheet;
   EXPECT_EQ(picture.handle(), 0);
   EXPECT_EQ(sheet.handle(), -1);
   writeSheet();
-  sheet.load(resource(kSheet), 44, 2, 22, 100, 100);
+  sheet.load(resource(AssetId::HeroineSheet), 44, 2, 22, 100, 100);
   sheet.setChip(1, 1);
   sheet.unload();
   EXPECT_EQ(sheet.handle(), -1);
@@ -290,7 +324,7 @@ TEST_F(PictureTest, UnloadedPicturesAnswerHandleZeroAndSheetsMinusOne) {
 
 TEST_F(PictureTest, SetChipKeepsCoordinatesOutsideTheGrid) {
   writeSheet();
-  DX_DivTexture sheet(resource(kSheet), 44, 2, 22, 100, 100);
+  DX_DivTexture sheet(resource(AssetId::HeroineSheet), 44, 2, 22, 100, 100);
   const struct {
     int c, r;
     int col, row;  // expected after the call
@@ -310,19 +344,19 @@ TEST_F(PictureTest, SetChipKeepsCoordinatesOutsideTheGrid) {
     EXPECT_EQ(sheet.handle(), sheet.block[s.row * 2 + s.col]) << "setChip(" << s.c << ", " << s.r << ")";
   }
   // A new grid load starts on chip (0, 0).
-  sheet.load(resource(kSheet), 44, 2, 22, 100, 100);
+  sheet.load(resource(AssetId::HeroineSheet), 44, 2, 22, 100, 100);
   EXPECT_EQ(sheet.col, 0);
   EXPECT_EQ(sheet.row, 0);
-  EXPECT_EQ(slotOf(kSheet).refCount, 1);
+  EXPECT_EQ(registrySlot(AssetId::HeroineSheet).refCount, 1);
 }
 
 TEST_F(PictureTest, ASecondGridIndexesTheFirstLoadsCellsAndNeverPastThem) {
   writeSheet();
-  DX_DivTexture first(resource(kSheet), 44, 2, 22, 100, 100);
+  DX_DivTexture first(resource(AssetId::HeroineSheet), 44, 2, 22, 100, 100);
   const int* cells = first.block;
 
   // A narrower grid: the first load's cells under its own numbering.
-  DX_DivTexture narrow(resource(kSheet), 22, 1, 22, 200, 100);
+  DX_DivTexture narrow(resource(AssetId::HeroineSheet), 22, 1, 22, 200, 100);
   EXPECT_EQ(narrow.block, cells);
   EXPECT_EQ(narrow.cols, 1) << "the grid comes from the arguments, not the shared header";
   narrow.setChip(0, 3);
@@ -331,8 +365,8 @@ TEST_F(PictureTest, ASecondGridIndexesTheFirstLoadsCellsAndNeverPastThem) {
 
   // A bigger grid (the fault): chips past the first load's 44 cells have no
   // handle and draw nothing.
-  DX_DivTexture wide(resource(kSheet), 88, 4, 22, 50, 100);
-  EXPECT_EQ(slotOf(kSheet).refCount, 3);
+  DX_DivTexture wide(resource(AssetId::HeroineSheet), 88, 4, 22, 50, 100);
+  EXPECT_EQ(registrySlot(AssetId::HeroineSheet).refCount, 3);
   EXPECT_EQ(wide.block[-5], 44) << "the shared block keeps the first cut";
   wide.setChip(1, 10);
   EXPECT_EQ(wide.handle(), cells[41]);
@@ -365,7 +399,7 @@ void unitSquare(PolygonVertex (&v)[6]) {
 
 TEST_F(PictureTest, TrianglesAreRemappedIntoTheCurrentChipOfTheSheet) {
   writeSheet();
-  DX_DivTexture sheet(resource(kSheet), 44, 2, 22, 100, 100);
+  DX_DivTexture sheet(resource(AssetId::HeroineSheet), 44, 2, 22, 100, 100);
   sheet.setChip(1, 3);
   PolygonVertex v[6];
   unitSquare(v);
@@ -391,8 +425,8 @@ TEST_F(PictureTest, TrianglesAreRemappedIntoTheCurrentChipOfTheSheet) {
 }
 
 TEST_F(PictureTest, APlainPictureDrawsItsTrianglesUnchanged) {
-  writeGrey(kFace, 64, 64);
-  DX_Texture picture(resource(kFace));
+  writeGrey(AssetId::HeroineFace, 64, 64);
+  DX_Texture picture(resource(AssetId::HeroineFace));
   PolygonVertex v[6];
   unitSquare(v);
   ClearScreen();
@@ -421,18 +455,18 @@ SwitchLog* switchLog = nullptr;
 
 class NewMode : public IGameMode {
  public:
-  NewMode() : shared_(resource(kTitle)), newOnly_(resource(kWindow2)) {
-    switchLog->sharedCountWhileBoth = slotOf(kTitle).refCount;
+  NewMode() : shared_(resource(AssetId::TitlePicture)), newOnly_(resource(AssetId::WindowBackground)) {
+    switchLog->sharedCountWhileBoth = registrySlot(AssetId::TitlePicture).refCount;
   }
   int update() override {
     SwitchLog& log = *switchLog;
     int w = 0;
     int h = 0;
     log.newModeChecked = true;
-    log.sharedCountAfter = slotOf(kTitle).refCount;
+    log.sharedCountAfter = registrySlot(AssetId::TitlePicture).refCount;
     log.sharedHandleAfter = shared_.handle();
     log.sharedSizeResult = GetImageSize(log.sharedHandle, &w, &h);
-    log.oldOnlyBlockAfter = slotOf(kWindow).block != nullptr;
+    log.oldOnlyBlockAfter = registrySlot(AssetId::WindowSkin).block != nullptr;
     log.oldOnlySizeResult = GetImageSize(log.oldOnlyHandle, &w, &h);
     log.newOnlyLoaded = newOnly_.loaded;
     return 1;
@@ -445,12 +479,12 @@ class NewMode : public IGameMode {
 
 class OldMode : public IGameMode {
  public:
-  OldMode() : shared_(resource(kTitle)), oldOnly_(resource(kWindow)) {}
+  OldMode() : shared_(resource(AssetId::TitlePicture)), oldOnly_(resource(AssetId::WindowSkin)) {}
   int update() override {
     switchLog->sharedHandle = shared_.handle();
     switchLog->oldOnlyHandle = oldOnly_.handle();
     // The new mode can take the shared picture only from the registry.
-    fs::remove(resource(kTitle).path);
+    fs::remove(resource(AssetId::TitlePicture).path);
     changeMode(std::make_unique<NewMode>());
     return 0;
   }
@@ -464,9 +498,9 @@ std::unique_ptr<IGameMode> firstOldMode(ScreenContext&) { return std::make_uniqu
 
 TEST(PictureModeSwitch, KeepsWhatTheNewModeSharesAndReleasesWhatOnlyTheOldOneHeld) {
   testsupport::TempFolder folder;
-  writeGrey(kTitle, 64, 48);
-  writeGrey(kWindow, 32, 32);
-  writeGrey(kWindow2, 16, 16);
+  writeGrey(AssetId::TitlePicture, 64, 48);
+  writeGrey(AssetId::WindowSkin, 32, 32);
+  writeGrey(AssetId::WindowBackground, 16, 16);
   SaveData::instance().path.clear();
   SwitchLog log;
   switchLog = &log;
@@ -484,9 +518,9 @@ TEST(PictureModeSwitch, KeepsWhatTheNewModeSharesAndReleasesWhatOnlyTheOldOneHel
   EXPECT_EQ(log.oldOnlySizeResult, -1) << "given back to the platform";
   EXPECT_TRUE(log.newOnlyLoaded);
   // The shut-down released the rest.
-  for (int s : {kTitle, kWindow, kWindow2}) {
-    EXPECT_EQ(slotOf(s).refCount, 0) << "slot " << s;
-    EXPECT_EQ(slotOf(s).block, nullptr) << "slot " << s;
+  for (AssetId id : {AssetId::TitlePicture, AssetId::WindowSkin, AssetId::WindowBackground}) {
+    EXPECT_EQ(registrySlot(id).refCount, 0) << resource(id).path;
+    EXPECT_EQ(registrySlot(id).block, nullptr) << resource(id).path;
   }
 }
 

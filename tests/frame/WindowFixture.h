@@ -77,16 +77,16 @@ class WindowFixture : public ::testing::Test {
   // The one-colour-per-piece skin, or the game's own pictures and sounds.
   void SetUp() override { start(false); }
   void start(bool realAssets) {
-    std::vector<int> copied = {114, 115, 116};  // the menu sounds
-    if (realAssets) copied.insert(copied.end(), {1, 2});
-    for (int slot : copied) {
-      const fs::path path = resource(slot).path;
+    std::vector<AssetId> copied = {AssetId::CursorSound, AssetId::OpenSound, AssetId::CloseSound};  // the menu sounds
+    if (realAssets) copied.insert(copied.end(), {AssetId::WindowSkin, AssetId::WindowBackground});
+    for (AssetId id : copied) {
+      const fs::path path = resource(id).path;
       fs::create_directories(path.parent_path());
       fs::copy_file(testsupport::gameFolder() / path, path);
     }
     if (!realAssets) {
-      writePicture(resource(1).path, 32, 32, skinPixel);
-      writePicture(resource(2).path, 8, 8, [](int, int) { return kBack; });
+      writePicture(resource(AssetId::WindowSkin).path, 32, 32, skinPixel);
+      writePicture(resource(AssetId::WindowBackground).path, 8, 8, [](int, int) { return kBack; });
     }
     ASSERT_TRUE(testsupport::startHeadlessGame(host));  // no file here: the default bindings
     SetSamplingFilter(0);

@@ -116,8 +116,8 @@ TEST_F(WindowFrameTest, UnknownTypeIsRefusedBeforeHoldingAnyPicture) {
   for (int type : {-1, 2, 7}) {
     SCOPED_TRACE(type);
     EXPECT_THROW(WindowFrame{type}, std::invalid_argument);
-    EXPECT_EQ(HandleRegistry::instance().slot(1).refCount, 0);
-    EXPECT_EQ(HandleRegistry::instance().slot(2).refCount, 0);
+    EXPECT_EQ(HandleRegistry::instance().slot(slotOf(AssetId::WindowSkin)).refCount, 0);
+    EXPECT_EQ(HandleRegistry::instance().slot(slotOf(AssetId::WindowBackground)).refCount, 0);
   }
 }
 

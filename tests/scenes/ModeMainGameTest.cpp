@@ -393,21 +393,20 @@ TEST_F(MainGameSteps, LeavingDeletesTheModesThenTheObjectsInOrder) {
 
 TEST_F(MainGameSteps, MusicAlreadyPlayingIsNotRestarted) {
   fs::copy(testsupport::gameFolder() / "Bgm", "Bgm", fs::copy_options::recursive);
-  constexpr int kFirstMusic = 145;
-  ASSERT_EQ(resource(kFirstMusic).path.rfind("Bgm/", 0), 0u);
+  ASSERT_EQ(resource(AssetId::FalmaMusic).path.rfind("Bgm/", 0), 0u);
   start(stackOf(std::make_unique<ProbeMode>("bottom"), std::make_unique<ProbeMode>("top")));
   const auto starts = [&] {
     int n = 0;
     for (const auto& call : host.soundCalls()) n += call.kind == platform::HeadlessHost::SoundCall::Kind::Start;
     return n;
   };
-  game->playBgm(resource(kFirstMusic));
-  game->playBgm(resource(kFirstMusic));
+  game->playBgm(resource(AssetId::FalmaMusic));
+  game->playBgm(resource(AssetId::FalmaMusic));
   EXPECT_EQ(starts(), 1);
   EXPECT_TRUE(game->bgm.loaded);
-  game->playBgm(resource(kFirstMusic + 2));
+  game->playBgm(resource(AssetId::SinMusic));
   EXPECT_EQ(starts(), 2);
-  EXPECT_EQ(game->bgm.entry->slot, kFirstMusic + 2);
+  EXPECT_EQ(game->bgm.entry->slot, slotOf(AssetId::SinMusic));
 }
 
 // The whole main loop, from a host whose stack `arrange` sets up.

@@ -21,7 +21,7 @@ const std::string kNo = "\x82\xcc";     // の
 const std::string kMichi = "\x93\xb9";  // 道
 const std::string kHalfA = "\xb1";      // ｱ (half-width, one byte)
 
-const ResourceEntry& scriptEntry() { return resource(150); }
+const ResourceEntry& scriptEntry() { return resource(AssetId::Dungeon1EntranceText); }
 
 void writeScript(const std::string& bytes) {
   const std::filesystem::path path = scriptEntry().path;

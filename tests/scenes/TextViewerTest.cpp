@@ -28,7 +28,7 @@ constexpr int kKeyZ = 44;  // Decide by default
 constexpr int kKeyC = 46;  // Menu by default
 const std::string kMori = "\x90\x58";  // 森 in Shift-JIS
 
-const ResourceEntry& scriptEntry() { return resource(151); }
+const ResourceEntry& scriptEntry() { return resource(AssetId::Dungeon1FirstFloorText); }
 
 void writeScript(const std::string& bytes) {
   const std::filesystem::path path = scriptEntry().path;
