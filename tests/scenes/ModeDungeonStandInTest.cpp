@@ -31,7 +31,7 @@ class DungeonStandIn : public ::testing::Test {
     fs::copy(testsupport::gameFolder() / "Gfx", folder.path() / "Gfx", fs::copy_options::recursive);
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     platform::seedRandom(11);
-    context.camera = &screen().camera;
+    context.world.camera = &screen().camera;
     context.screen = &screen();
     gameContext = &context;
     SaveData::instance().record = SaveRecord{};
@@ -49,8 +49,8 @@ class DungeonStandIn : public ::testing::Test {
   }
 
   static ScreenContext& screen() { return sharedScreenContext(); }
-  Character& heroine() { return *context.player; }
-  FloorMap& map() { return *context.floorMap; }
+  Character& heroine() { return *context.world.player; }
+  FloorMap& map() { return *context.world.floorMap; }
 
   // One pass of the main loop with the mode on top; answers its action.
   int step() {
@@ -65,8 +65,8 @@ class DungeonStandIn : public ::testing::Test {
 };
 
 TEST_F(DungeonStandIn, BuildsTheSavedFloorAndStandsTheHeroineOnItsStart) {
-  ASSERT_NE(context.dungeon, nullptr);
-  EXPECT_EQ(context.dungeon->id, 2);
+  ASSERT_NE(context.world.dungeon, nullptr);
+  EXPECT_EQ(context.world.dungeon->id, 2);
   EXPECT_EQ(map().floor, 3);
   EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kRoomCell);
   EXPECT_EQ(static_cast<int>(heroine().x) % 64, 32) << "the centre of a tile";
