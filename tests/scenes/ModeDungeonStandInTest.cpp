@@ -19,6 +19,8 @@
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/FloorMap.h"
+#include "world/IWorldHost.h"
+#include "world/World.h"
 
 namespace {
 
@@ -133,6 +135,28 @@ TEST_F(DungeonStandIn, DecideBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast)
   host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::Pop);
+}
+
+TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeDecide) {
+  ASSERT_EQ(context.world.host, mode.get());
+  IWorldHost& host = *context.world.host;
+  host.setUpdateMask(0x01 | 0x10);
+  host.clearUpdateMask(0x01);
+  EXPECT_EQ(mode->updateMask, 0x10);
+
+  context.messageWindow = std::make_unique<MessageWindow>();
+  host.writeMessage("the stairs");
+  EXPECT_EQ(context.messageWindow->lines.back(), "the stairs");
+
+  host.endFloor();
+  EXPECT_EQ(step(), ModeStackAction::FadeOut);
+  EXPECT_EQ(step(), ModeStackAction::FadeIn);
+  EXPECT_EQ(map().floor, 4);
+  EXPECT_EQ(step(), ModeStackAction::Continue) << "ended once";
+
+  mode->leave();
+  EXPECT_EQ(context.world.host, nullptr);
+  EXPECT_EQ(context.world.unitShadow, nullptr);
 }
 
 }  // namespace
