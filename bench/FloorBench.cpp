@@ -13,10 +13,11 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "scenes/GameContext.h"
 #include "tools/FloorText.h"
 #include "world/Character.h"
 #include "world/FloorMap.h"
+#include "world/FloorRenderer.h"
+#include "world/World.h"
 
 namespace {
 
@@ -32,16 +33,17 @@ class FloorScene {
   void buildViewFloor() {
     platform::seedRandom(7);
     const FloorPoint start = world_->generate(2, 3);
-    GameContext& context = world_->context;
-    context.player->x = start.x;
-    context.player->y = start.y;
+    World& world = world_->world;
+    world.player->x = start.x;
+    world.player->y = start.y;
     sharedScreenContext().camera.setPosition(start.x, start.y);
-    context.floorMap->drawList.updateDepths();
+    world.floorMap->drawList.updateDepths();
   }
 
   bool started() const { return started_; }
-  floortext::FloorWorld& world() { return *world_; }
-  FloorMap& map() { return *world_->context.floorMap; }
+  floortext::FloorWorld& floorWorld() { return *world_; }
+  World& world() { return world_->world; }
+  FloorRenderer& renderer() { return *renderer_; }
   ScreenContext& screen() { return sharedScreenContext(); }
 
  private:
@@ -54,21 +56,27 @@ class FloorScene {
     if (!started_) return;
     SetSamplingFilter(1);  // bilinear, as the game draws
 
+    // The world is seen by the screen's camera, as in the game.
     world_ = std::make_unique<floortext::FloorWorld>();
-    GameContext& context = world_->context;
-    context.player = std::make_shared<Character>(0.0, 0.0);
+    World& world = world_->world;
+    world.camera = &sharedScreenContext().camera;
+    world.player = std::make_shared<Character>(world, 0.0, 0.0);
+    renderer_ = std::make_unique<FloorRenderer>();
     heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
-    context.player->sprite = heroineSheet_.get();
+    world.player->sprite = heroineSheet_.get();
     shadow_.load(resource(AssetId::UnitShadow));
-    sharedUnitShadow = &shadow_;
+    world.unitShadow = &shadow_;
     sharedScreenContext().camera.setAngles(std::numbers::pi / 4, -5 * std::numbers::pi / 16);
   }
 
+  // Declared in the order they are needed, so they go in the reverse: the
+  // pictures and the world before the platform host.
   platform::HeadlessHost host_;
   bool started_ = false;
-  std::unique_ptr<floortext::FloorWorld> world_;
   DX_Texture shadow_;
   std::unique_ptr<DX_DivTexture> heroineSheet_;
+  std::unique_ptr<FloorRenderer> renderer_;
+  std::unique_ptr<floortext::FloorWorld> world_;
 };
 
 void FloorGenerate(benchmark::State& state) {
@@ -78,7 +86,7 @@ void FloorGenerate(benchmark::State& state) {
   unsigned seed = 1;
   for (auto _ : state) {
     platform::seedRandom(seed++);
-    benchmark::DoNotOptimize(scene.world().generate(2, floor));
+    benchmark::DoNotOptimize(scene.floorWorld().generate(2, floor));
   }
 }
 BENCHMARK(FloorGenerate)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -90,9 +98,9 @@ void FloorView(benchmark::State& state) {
   scene.buildViewFloor();
   for (auto _ : state) {
     ClearScreen();
-    scene.map().draw(scene.screen());
-    scene.map().drawList.draw(scene.screen());
-    scene.map().drawMinimap();
+    scene.renderer().draw(scene.world(), scene.screen());
+    scene.world().floorMap->drawList.draw(scene.screen());
+    scene.renderer().drawMinimap(scene.world());
   }
 }
 BENCHMARK(FloorView)->Unit(benchmark::kMillisecond);

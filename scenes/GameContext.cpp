@@ -6,13 +6,13 @@ GameContext::~GameContext() { releaseAll(); }
 
 void GameContext::releaseObject(int index) {
   switch (index) {
-    case kEffects: effects.reset(); break;
-    case kFieldEffects: fieldEffects.reset(); break;
-    case kFloorItems: floorItems.reset(); break;
-    case kMonsters: monsters.reset(); break;
-    case kPlayer: player.reset(); break;
-    case kFloorMap: floorMap.reset(); break;
-    case kDungeon: dungeon.reset(); break;
+    case kEffects: break;  // the effect pool, once it exists
+    case kFieldEffects: world.fieldEffects.reset(); break;
+    case kFloorItems: world.floorItems.reset(); break;
+    case kMonsters: world.monsters.reset(); break;
+    case kPlayer: world.player.reset(); break;
+    case kFloorMap: world.floorMap.reset(); break;
+    case kDungeon: world.dungeon.reset(); break;
     case kSelectWindow: selectWindow.reset(); break;
     case kMenuWindow: menuWindow.reset(); break;
     case kMessageWindow: messageWindow.reset(); break;
@@ -29,13 +29,13 @@ void GameContext::releaseAll() {
 
 bool GameContext::hasObject(int index) const {
   switch (index) {
-    case kEffects: return effects != nullptr;
-    case kFieldEffects: return fieldEffects != nullptr;
-    case kFloorItems: return floorItems != nullptr;
-    case kMonsters: return monsters != nullptr;
-    case kPlayer: return player != nullptr;
-    case kFloorMap: return floorMap != nullptr;
-    case kDungeon: return dungeon != nullptr;
+    case kEffects: return false;  // the effect pool, once it exists
+    case kFieldEffects: return world.fieldEffects != nullptr;
+    case kFloorItems: return world.floorItems != nullptr;
+    case kMonsters: return world.monsters != nullptr;
+    case kPlayer: return world.player != nullptr;
+    case kFloorMap: return world.floorMap != nullptr;
+    case kDungeon: return world.dungeon != nullptr;
     case kSelectWindow: return selectWindow != nullptr;
     case kMenuWindow: return menuWindow != nullptr;
     case kMessageWindow: return messageWindow != nullptr;

@@ -1,7 +1,8 @@
 // The one record of a running game: the host, the top in-game mode, the
-// camera and screen, and the world objects every in-game mode shares. The
-// host deletes an object as soon as no stacked mode keeps it; the mode that
-// needs it next makes it again.
+// screen, the windows, and the world record (world/World.h) holding the
+// world objects every in-game mode shares. The host deletes an object as
+// soon as no stacked mode keeps it; the mode that needs it next makes it
+// again.
 #pragma once
 
 #include <array>
@@ -9,29 +10,22 @@
 #include <memory>
 
 #include "frame/MessageWindow.h"
+#include "world/World.h"
 
-class Camera;
 class ScreenContext;
 class ModeMainGame;
 class IEventMode;
 class FirstMenuWindow;
 class SelectWindow;
-class DungeonInfo;
-class FloorMap;
-class Character;
-class MonsterList;
-class FloorItemTable;
-class FieldEffectList;
-class EffectPool;
 
 // An owned object whose class this file need not see: the deleter is bound
 // where the object is made (`ownInContext`), where the class is complete.
 template <class T>
-using ContextSlot = std::unique_ptr<T, void (*)(T*)>;
+using ContextSlot = WorldSlot<T>;
 
 template <class T>
 ContextSlot<T> ownInContext(std::unique_ptr<T> object) {
-  return ContextSlot<T>(object.release(), [](T* p) { delete p; });
+  return ownInWorld(std::move(object));
 }
 
 class GameContext {
@@ -57,29 +51,27 @@ class GameContext {
   GameContext& operator=(const GameContext&) = delete;
 
   // Deletes the object of one release index if present (for the player, the
-  // context's reference is dropped) and leaves its field null.
+  // world's reference is dropped) and leaves its field null. The world's
+  // objects (indexes 0-6) are the world record's members; the effect pool
+  // (index 0) does not exist yet, so its index deletes nothing.
   void releaseObject(int index);
   // Deletes every present object in the order the world needs: field
   // effects and the player first (the player stores itself into the save
-  // record as it goes), the message window last.
+  // record as it goes), the floor map after every unit, the message window
+  // last.
   void releaseAll();
   bool hasObject(int index) const;
 
   ModeMainGame* mainGame = nullptr;
   IEventMode* topMode = nullptr;
-  Camera* camera = nullptr;
   ScreenContext* screen = nullptr;
 
   std::unique_ptr<MessageWindow> messageWindow;
   ContextSlot<FirstMenuWindow> menuWindow{nullptr, nullptr};
   ContextSlot<SelectWindow> selectWindow{nullptr, nullptr};
-  ContextSlot<DungeonInfo> dungeon{nullptr, nullptr};
-  ContextSlot<FloorMap> floorMap{nullptr, nullptr};
-  std::shared_ptr<Character> player;
-  ContextSlot<MonsterList> monsters{nullptr, nullptr};
-  ContextSlot<FloorItemTable> floorItems{nullptr, nullptr};
-  ContextSlot<FieldEffectList> fieldEffects{nullptr, nullptr};
-  ContextSlot<EffectPool> effects{nullptr, nullptr};
+  // The world objects: the camera they are seen by, the dungeon, the floor
+  // map, the player, the monsters, floor items and field effects.
+  World world;
 
   std::array<std::uint8_t, kObjectCount> releaseFlags{};
 };

@@ -15,9 +15,12 @@
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/FieldEffectList.h"
+#include "world/FloorGenerator.h"
 #include "world/FloorItemTable.h"
 #include "world/FloorMap.h"
+#include "world/FloorRenderer.h"
 #include "world/MonsterList.h"
+#include "world/World.h"
 
 namespace {
 
@@ -31,8 +34,8 @@ constexpr double kWalkPerStep = 4.0;
 constexpr int kFontSize = 16;
 
 template <class T>
-void makeIfMissing(ContextSlot<T>& slot) {
-  if (slot == nullptr) slot = ownInContext(std::make_unique<T>());
+void makeIfMissing(WorldSlot<T>& slot) {
+  if (slot == nullptr) slot = makeInWorld<T>();
 }
 
 }  // namespace
@@ -48,21 +51,24 @@ void ModeDungeonStandIn::enter() {
   const SaveRecord& record = SaveData::instance().record;
   floor = record.floor >= 1 ? record.floor : 1;
 
-  if (gameContext->dungeon == nullptr) {
-    gameContext->dungeon = ownInContext(std::make_unique<DungeonInfo>());
-    gameContext->dungeon->id = record.location >= 1 && record.location <= 4 ? record.location : 1;
+  World& world = gameContext->world;
+  if (world.dungeon == nullptr) {
+    world.dungeon = makeInWorld<DungeonInfo>();
+    world.dungeon->id = record.location >= 1 && record.location <= 4 ? record.location : 1;
   }
-  makeIfMissing(gameContext->floorMap);
-  makeIfMissing(gameContext->monsters);
-  makeIfMissing(gameContext->floorItems);
-  makeIfMissing(gameContext->fieldEffects);
+  makeIfMissing(world.floorMap);
+  makeIfMissing(world.monsters);
+  makeIfMissing(world.floorItems);
+  makeIfMissing(world.fieldEffects);
   // The heroine is a unit of the floor, so she comes after the floor map.
-  if (gameContext->player == nullptr) gameContext->player = std::make_shared<Character>(0.0, 0.0);
+  if (world.player == nullptr) world.player = std::make_shared<Character>(world, 0.0, 0.0);
+  world.host = this;
 
+  renderer_ = std::make_unique<FloorRenderer>();
   shadow_.load(resource(AssetId::UnitShadow));
-  sharedUnitShadow = &shadow_;
+  world.unitShadow = &shadow_;
   heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
-  gameContext->player->sprite = heroineSheet_.get();
+  world.player->sprite = heroineSheet_.get();
   FontCache::acquire(kFontSize);
 
   screen_.camera.setAngles(kStartYaw, kPitch);
@@ -72,10 +78,15 @@ void ModeDungeonStandIn::enter() {
 void ModeDungeonStandIn::leave() {
   if (!entered_) return;
   entered_ = false;
-  if (gameContext != nullptr && gameContext->player != nullptr) gameContext->player->sprite = nullptr;
+  if (gameContext != nullptr) {
+    World& world = gameContext->world;
+    if (world.player != nullptr) world.player->sprite = nullptr;
+    world.unitShadow = nullptr;
+    if (world.host == this) world.host = nullptr;
+  }
   heroineSheet_.reset();
-  sharedUnitShadow = nullptr;
   shadow_.unload();
+  renderer_.reset();
   FontCache::release(kFontSize);
 }
 
@@ -88,30 +99,36 @@ void ModeDungeonStandIn::markNeededContext() {
 }
 
 void ModeDungeonStandIn::buildFloor() {
-  gameContext->monsters->clear();
-  gameContext->floorItems->clear();
-  gameContext->fieldEffects->clear();
-  FloorMap& map = *gameContext->floorMap;
-  map.floor = floor;
-  const FloorPoint start = map.generate();
-  Character& heroine = *gameContext->player;
+  World& world = gameContext->world;
+  world.monsters->clear();
+  world.floorItems->clear();
+  world.fieldEffects->clear();
+  const FloorPoint start = FloorGenerator(world).generate(floor);
+  Character& heroine = *world.player;
   heroine.x = start.x;
   heroine.y = start.y;
   screen_.camera.setPosition(heroine.x, heroine.y);
-  map.drawList.updateDepths();
+  world.floorMap->drawList.updateDepths();
+}
+
+void ModeDungeonStandIn::endFloor() { floorEnded_ = true; }
+
+void ModeDungeonStandIn::writeMessage(const std::string& line) {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->addLine(line);
 }
 
 int ModeDungeonStandIn::update() {
   if (nextFloorPending_) {
     nextFloorPending_ = false;
-    if (gameContext->dungeon->isLastFloor(floor)) return ModeStackAction::Pop;
+    if (gameContext->world.dungeon->isLastFloor(floor)) return ModeStackAction::Pop;
     ++floor;
     buildFloor();
     return ModeStackAction::FadeIn;
   }
   turnCamera();
   walk();
-  if (isTrigger(GameButton::Decide)) {
+  if (isTrigger(GameButton::Decide) || floorEnded_) {
+    floorEnded_ = false;
     nextFloorPending_ = true;
     return ModeStackAction::FadeOut;
   }
@@ -121,7 +138,7 @@ int ModeDungeonStandIn::update() {
 // Both buttons may be held at once: the turns cancel out.
 void ModeDungeonStandIn::turnCamera() {
   Camera& camera = screen_.camera;
-  DrawList& units = gameContext->floorMap->drawList;
+  DrawList& units = gameContext->world.floorMap->drawList;
   if (isHeld(GameButton::TurnPlus)) {
     camera.setAngles(camera.yaw + kTurnPerStep, camera.pitch);
     units.updateDepths();
@@ -142,7 +159,7 @@ void ModeDungeonStandIn::walk() {
   const double length = std::sqrt(across * across + ahead * ahead);
   const double dx = kWalkPerStep * (across * camera.cosYaw + ahead * camera.sinYaw) / length;
   const double dy = kWalkPerStep * (across * camera.sinYaw - ahead * camera.cosYaw) / length;
-  Character& heroine = *gameContext->player;
+  Character& heroine = *gameContext->world.player;
   const double oldX = heroine.x;
   const double oldY = heroine.y;
   heroine.vx = dx;
@@ -150,7 +167,7 @@ void ModeDungeonStandIn::walk() {
   heroine.facing = -std::atan2(dy, dx);
   heroine.x += dx;
   heroine.y += dy;
-  gameContext->floorMap->moveUnit(heroine, oldX, oldY);
+  gameContext->world.floorMap->moveUnit(heroine, oldX, oldY);
   screen_.camera.setPosition(heroine.x, heroine.y);
 }
 
@@ -158,15 +175,15 @@ void ModeDungeonStandIn::draw() {
   SetBlendMode(platform::blend::None, 255);
   DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(0, 0, 0), 1);
   if (!entered_) return;
-  FloorMap& map = *gameContext->floorMap;
-  map.draw(screen_);
-  map.drawList.draw(screen_);
-  map.drawMinimap();
+  World& world = gameContext->world;
+  renderer_->draw(world, screen_);
+  world.floorMap->drawList.draw(screen_);
+  renderer_->drawMinimap(world);
   screen_.resetBright();
 
   SetBlendMode(platform::blend::None, 255);
   char title[96];
-  std::snprintf(title, sizeof title, "%s  %dF", gameContext->dungeon->name().c_str(), floor);
+  std::snprintf(title, sizeof title, "%s  %dF", gameContext->world.dungeon->name().c_str(), floor);
   const int font = FontCache::handle(kFontSize);
   DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font, 0, 0);
   DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 次の階", MakeScreenColor(200, 200, 160), font, 0, 0);

@@ -1,17 +1,21 @@
 // A placeholder for the dungeon mode until the floor cycle exists: it builds
 // the saved floor of the saved dungeon, shows it in the turning view with
 // the minimap, lets the heroine walk it, and steps to the next floor on
-// Decide; past the dungeon's last floor it leaves the stack.
+// Decide; past the dungeon's last floor it leaves the stack. While entered it
+// is the world's host (IWorldHost).
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "frame/DX_Texture.h"
 #include "scenes/IEventMode.h"
+#include "world/IWorldHost.h"
 
+class FloorRenderer;
 class ScreenContext;
 
-class ModeDungeonStandIn : public IEventMode {
+class ModeDungeonStandIn : public IEventMode, public IWorldHost {
  public:
   explicit ModeDungeonStandIn(ScreenContext& screen);
   ~ModeDungeonStandIn() override;
@@ -22,8 +26,25 @@ class ModeDungeonStandIn : public IEventMode {
   void draw() override;
   void markNeededContext() override;
 
+  // ---- IWorldHost ----
+
+  // As Decide: the next floor behind a fade, or away after the last.
+  void endFloor() override;
+  void setUpdateMask(int bits) override { updateMask |= bits; }
+  void clearUpdateMask(int bits) override { updateMask &= ~bits; }
+  // No menus or yes/no window yet: these do nothing, and the question is
+  // never answered.
+  void openDungeonMenu() override {}
+  void closeMenuChain() override {}
+  void askYesNo(const std::string& /*question*/) override {}
+  int yesNoAnswer() const override { return -1; }
+  // A line in the game context's message window, when it has one.
+  void writeMessage(const std::string& line) override;
+
   // The floor shown; starts at the saved floor.
   int floor = 1;
+  // Which parts of the world step (0 all); the world sets and clears bits.
+  int updateMask = 0;
 
  private:
   void buildFloor();
@@ -34,6 +55,9 @@ class ModeDungeonStandIn : public IEventMode {
   bool entered_ = false;
   // Decide faded the screen out; the next floor is built before fading in.
   bool nextFloorPending_ = false;
+  // The world ended the floor; the next update goes on as after Decide.
+  bool floorEnded_ = false;
+  std::unique_ptr<FloorRenderer> renderer_;
   DX_Texture shadow_;
   std::unique_ptr<DX_DivTexture> heroineSheet_;
 };

@@ -45,7 +45,7 @@ void ModeMainGame::enter() {
   maxStepsPerFrame = 2;
 
   context_ = std::make_unique<GameContext>();
-  context_->camera = &screen.camera;
+  context_->world.camera = &screen.camera;
   context_->screen = &screen;
   context_->mainGame = this;
   gameContext = context_.get();

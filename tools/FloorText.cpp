@@ -4,35 +4,29 @@
 #include <sstream>
 #include <vector>
 
-#include "frame/ScreenContext.h"
 #include "world/DungeonInfo.h"
 #include "world/FieldEffect.h"
 #include "world/FieldEffectList.h"
+#include "world/FloorGenerator.h"
 #include "world/FloorItemTable.h"
 #include "world/MonsterList.h"
 
 namespace floortext {
 
-FloorWorld::FloorWorld() : previous_(gameContext) {
-  context.dungeon = ownInContext(std::make_unique<DungeonInfo>());
-  context.floorMap = ownInContext(std::make_unique<FloorMap>());
-  context.monsters = ownInContext(std::make_unique<MonsterList>());
-  context.floorItems = ownInContext(std::make_unique<FloorItemTable>());
-  context.fieldEffects = ownInContext(std::make_unique<FieldEffectList>());
-  context.screen = &sharedScreenContext();
-  context.camera = &sharedScreenContext().camera;
-  gameContext = &context;
+FloorWorld::FloorWorld() {
+  world.dungeon = makeInWorld<DungeonInfo>();
+  world.floorMap = makeInWorld<FloorMap>();
+  world.monsters = makeInWorld<MonsterList>();
+  world.floorItems = makeInWorld<FloorItemTable>();
+  world.fieldEffects = makeInWorld<FieldEffectList>();
 }
 
-FloorWorld::~FloorWorld() { gameContext = previous_; }
-
 FloorPoint FloorWorld::generate(int dungeonId, int floor) {
-  context.monsters->clear();
-  context.floorItems->clear();
-  context.fieldEffects->clear();
-  context.dungeon->id = dungeonId;
-  context.floorMap->floor = floor;
-  return context.floorMap->generate();
+  world.monsters->clear();
+  world.floorItems->clear();
+  world.fieldEffects->clear();
+  world.dungeon->id = dungeonId;
+  return FloorGenerator(world).generate(floor);
 }
 
 FloorTile tileAt(FloorPoint position) {
@@ -57,10 +51,10 @@ const char* kindName(int kind) {
 
 }  // namespace
 
-std::string floorText(const GameContext& context, FloorPoint start, std::uint64_t seed) {
-  const FloorMap& map = *context.floorMap;
-  const DungeonInfo& dungeon = *context.dungeon;
-  const int kind = dungeon.floorKind(map.floor);
+std::string floorText(const World& world, FloorPoint start, std::uint64_t seed) {
+  const FloorMap& map = *world.floorMap;
+  const DungeonInfo& dungeon = *world.dungeon;
+  const int kind = static_cast<int>(dungeon.floorKind(map.floor));
 
   std::vector<std::string> rows(FloorMap::kSize, std::string(FloorMap::kSize, '#'));
   for (int y = 0; y < FloorMap::kSize; ++y) {
@@ -78,13 +72,13 @@ std::string floorText(const GameContext& context, FloorPoint start, std::uint64_
       rows[tile.y][tile.x] = symbol;
     }
   };
-  for (const FloorPoint& item : context.floorItems->positions()) mark(item, 'i');
-  for (const FloorPoint& monster : context.monsters->positions()) mark(monster, 'm');
+  for (const FloorPoint& item : world.floorItems->positions()) mark(item, 'i');
+  for (const FloorPoint& monster : world.monsters->positions()) mark(monster, 'm');
   int stairs = 0;
-  for (const auto& effect : context.fieldEffects->effects) {
+  for (const auto& effect : world.fieldEffects->effects) {
     if (effect->kind != FieldEffect::kStairs) mark({effect->x, effect->y}, '^');
   }
-  for (const auto& effect : context.fieldEffects->effects) {
+  for (const auto& effect : world.fieldEffects->effects) {
     if (effect->kind == FieldEffect::kStairs) {
       mark({effect->x, effect->y}, '>');
       ++stairs;
@@ -92,7 +86,7 @@ std::string floorText(const GameContext& context, FloorPoint start, std::uint64_
   }
   mark(start, 'S');
 
-  const int effects = static_cast<int>(context.fieldEffects->effects.size());
+  const int effects = static_cast<int>(world.fieldEffects->effects.size());
   const FloorTile startTile = tileAt(start);
   std::ostringstream out;
   out << "dungeon " << dungeon.id << ", floor " << map.floor << ", seed " << seed << ": " << kindName(kind)
@@ -103,8 +97,8 @@ std::string floorText(const GameContext& context, FloorPoint start, std::uint64_
   for (const FloorRoom& room : map.rooms)
     out << "  " << room.x << " " << room.y << " " << room.w << " " << room.h;
   out << "\n";
-  out << "items " << context.floorItems->positions().size() << ", monsters "
-      << context.monsters->positions().size() << ", field effects " << effects << " (stairs " << stairs
+  out << "items " << world.floorItems->positions().size() << ", monsters "
+      << world.monsters->positions().size() << ", field effects " << effects << " (stairs " << stairs
       << ", traps " << effects - stairs << ")\n";
   out << "key: # wall, . room, : corridor, S start, > stairs, ^ trap, m monster, i item;"
          " on a shared tile the first of S > ^ m i shows\n";

@@ -5,20 +5,18 @@
 #include <cstdint>
 #include <string>
 
-#include "scenes/GameContext.h"
+#include "frame/Camera.h"
 #include "world/FloorMap.h"
+#include "world/World.h"
 
 namespace floortext {
 
-// A game context holding what the floor generator reads and fills (the
-// dungeon, the floor map, the monsters, floor items and field effects, the
-// camera and screen), installed as the running game's context while it
-// lives. The floor map loads two catalog pictures, so the working folder must
-// hold the game's assets.
+// A world record holding what the floor generator reads and fills (the
+// dungeon, the floor map, the monsters, floor items and field effects) and a
+// camera of its own. It needs no pictures, no platform and no game folder.
 class FloorWorld {
  public:
   FloorWorld();
-  ~FloorWorld();
   FloorWorld(const FloorWorld&) = delete;
   FloorWorld& operator=(const FloorWorld&) = delete;
 
@@ -26,18 +24,17 @@ class FloorWorld {
   // between floors, then generates the floor; answers the start position.
   FloorPoint generate(int dungeonId, int floor);
 
-  GameContext context;
-
- private:
-  GameContext* previous_;
+  // The world's camera unless the owner points the world at another.
+  Camera camera;
+  World world{&camera};
 };
 
 // The tile a position lies in.
 FloorTile tileAt(FloorPoint position);
 
-// The context's floor as text: a header naming the dungeon, floor, seed,
+// The world's floor as text: a header naming the dungeon, floor, seed,
 // floor kind, start, rooms and counts and the symbols used, then the 48 rows
 // of 48 characters.
-std::string floorText(const GameContext& context, FloorPoint start, std::uint64_t seed);
+std::string floorText(const World& world, FloorPoint start, std::uint64_t seed);
 
 }  // namespace floortext

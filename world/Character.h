@@ -8,7 +8,7 @@ class Character : public Unit {
  public:
   static constexpr double kBodyRadius = 20.0;
 
-  Character(double x, double y) : Unit(x, y, kBodyRadius) {}
+  Character(World& world, double x, double y) : Unit(world, x, y, kBodyRadius) {}
 
   bool isPlayer() const override { return true; }
 };

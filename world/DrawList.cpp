@@ -7,18 +7,9 @@
 #include "frame/Config.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
-#include "scenes/GameContext.h"
-#include "world/FloorMap.h"
 
 int depthKeyAt(const Camera& camera, double x, double y, int offset) {
   return static_cast<int>(camera.cosYaw * y - camera.sinYaw * x + offset);
-}
-
-bool isVisibleOnFloor(double x, double y) {
-  if (gameContext == nullptr) return false;
-  const FloorMap* map = gameContext->floorMap.get();
-  if (map != nullptr && !map->isVisibleFromPlayer(x, y)) return false;
-  return gameContext->camera != nullptr && gameContext->camera->isVisible(x, y);
 }
 
 void DrawList::add(DrawUnit& unit) { units_.push_back(&unit); }

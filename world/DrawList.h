@@ -30,8 +30,7 @@ class DrawUnit {
 // viewer, so sorting by rising key draws far things first. Depends only on
 // the yaw, never on where the camera stands.
 int depthKeyAt(const Camera& camera, double x, double y, int offset);
-// The one visibility rule of units and map effects.
-bool isVisibleOnFloor(double x, double y);
+// The one visibility rule of units and map effects is World::isVisibleOnFloor.
 
 class DrawList {
  public:

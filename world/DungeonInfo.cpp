@@ -8,9 +8,15 @@
 
 namespace {
 
-// Dungeon 4's boss floors are every tenth one, and a floor the village could
-// never offer (0 or below) counts as one too.
-bool isDungeon4BossFloor(int floor) { return floor % 10 == 0 || floor <= 0; }
+// The one table of the dungeons' fixed facts. Dungeon 4's boss floors are
+// every tenth one, and a floor the village could never offer (0 or below)
+// counts as one too.
+constexpr std::array<DungeonFacts, 4> kDungeons{{
+    {1, "森の小道", 3, true, DungeonFacts::BossFloors::None},
+    {2, "祠", 10, false, DungeonFacts::BossFloors::LastFloor},
+    {3, "北の洞窟", 15, false, DungeonFacts::BossFloors::LastFloor},
+    {4, "大☆迷☆宮", 999, false, DungeonFacts::BossFloors::EveryTenth},
+}};
 
 // Two chances in three for the first choice.
 AssetId randomChoice(AssetId first, AssetId second) { return GetRandomUpTo(2) != 0 ? first : second; }
@@ -90,34 +96,38 @@ const ResourceEntry* once(SaveRecord& record, SaveRecord::Event event, AssetId t
 
 }  // namespace
 
-std::string DungeonInfo::name() const {
-  switch (id) {
-    case 1: return "森の小道";
-    case 2: return "祠";
-    case 3: return "北の洞窟";
-    case 4: return "大☆迷☆宮";
-    default: return {};
+const DungeonFacts* DungeonInfo::facts() const {
+  for (const DungeonFacts& row : kDungeons) {
+    if (row.id == id) return &row;
   }
+  return nullptr;
+}
+
+std::string DungeonInfo::name() const {
+  const DungeonFacts* row = facts();
+  return row != nullptr ? row->name : std::string();
 }
 
 bool DungeonInfo::isLastFloor(int floor) const {
-  switch (id) {
-    case 1: return floor == 3;
-    case 2: return floor == 10;
-    case 3: return floor == 15;
-    case 4: return floor == 999;
-    default: return false;
-  }
+  const DungeonFacts* row = facts();
+  return row != nullptr && floor == row->lastFloor;
 }
 
-int DungeonInfo::floorKind(int floor) const {
-  switch (id) {
-    case 1: return 0;
-    case 2: return floor == 10 ? 2 : 1;
-    case 3: return floor == 15 ? 2 : 1;
-    case 4: return isDungeon4BossFloor(floor) ? 2 : 1;
-    default: return 0;
+bool DungeonInfo::isBossFloor(int floor) const {
+  const DungeonFacts* row = facts();
+  if (row == nullptr) return false;
+  switch (row->bossFloors) {
+    case DungeonFacts::BossFloors::LastFloor: return floor == row->lastFloor;
+    case DungeonFacts::BossFloors::EveryTenth: return floor % 10 == 0 || floor <= 0;
+    case DungeonFacts::BossFloors::None: return false;
   }
+  return false;
+}
+
+FloorKind DungeonInfo::floorKind(int floor) const {
+  const DungeonFacts* row = facts();
+  if (row == nullptr || row->smallFloors) return FloorKind::Small;
+  return isBossFloor(floor) ? FloorKind::Boss : FloorKind::Ordinary;
 }
 
 const ResourceEntry* DungeonInfo::background(int floor) const {
@@ -138,8 +148,8 @@ const ResourceEntry* DungeonInfo::background(int floor) const {
 const ResourceEntry* DungeonInfo::bgm(int floor) const {
   switch (id) {
     case 1: return &resource(AssetId::GreenMusic);
-    case 2: return &resource(floor == 10 ? AssetId::RenanMusic : AssetId::GreenMusic);
-    case 3: return &resource(floor == 15 ? AssetId::RenanMusic : AssetId::SinMusic);
+    case 2: return &resource(isBossFloor(floor) ? AssetId::RenanMusic : AssetId::GreenMusic);
+    case 3: return &resource(isBossFloor(floor) ? AssetId::RenanMusic : AssetId::SinMusic);
     case 4:
       if (floor < 5) return &resource(AssetId::GreenMusic);
       if (floor < 10) return &resource(AssetId::SinMusic);
@@ -162,9 +172,10 @@ const ResourceEntry* DungeonInfo::takeEvent(int moment, int floor) const {
         default: return nullptr;
       }
     case FloorEnd:
+      // Dungeons 2 and 3 tell their story at the end of the floor before the boss floor.
       switch (id) {
-        case 2: return floor == 9 ? once(record, Event::Dungeon2Boss, AssetId::Dungeon2BossText) : nullptr;
-        case 3: return floor == 14 ? once(record, Event::Dungeon3Boss, AssetId::Dungeon3BossText) : nullptr;
+        case 2: return isBossFloor(floor + 1) ? once(record, Event::Dungeon2Boss, AssetId::Dungeon2BossText) : nullptr;
+        case 3: return isBossFloor(floor + 1) ? once(record, Event::Dungeon3Boss, AssetId::Dungeon3BossText) : nullptr;
         case 4:
           // Dungeon 4 has no story here; it remembers how deep the next run may start.
           record.maxStartFloor = floor + 1;
@@ -203,14 +214,14 @@ std::span<const int> DungeonInfo::monsterPool(int floor) const {
   switch (id) {
     case 1: return kMonsters1;
     case 2:
-      if (floor == 10) return kMonsters2Boss;
+      if (isBossFloor(floor)) return kMonsters2Boss;
       if (floor < 6) return kMonsters2Upper;
       return kMonsters2Lower;
     case 3:
-      if (floor == 15) return kMonsters3Boss;
+      if (isBossFloor(floor)) return kMonsters3Boss;
       if (floor < 8) return kMonsters3Upper;
       return kMonsters3Lower;
-    case 4: return isDungeon4BossFloor(floor) ? std::span<const int>(kMonsters4Boss) : std::span<const int>(kMonsters4);
+    case 4: return isBossFloor(floor) ? std::span<const int>(kMonsters4Boss) : std::span<const int>(kMonsters4);
     default: return {};
   }
 }

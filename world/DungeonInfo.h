@@ -13,6 +13,32 @@ struct ResourceEntry;
 // An item's category × 256 + its row in that category's table.
 using ItemId = std::int32_t;
 
+// Which layout rules the floor generator applies to a floor.
+enum class FloorKind : int {
+  Small = 0,     // the first dungeon's floors: one room, one item, one monster
+  Ordinary = 1,
+  Boss = 2,      // one large room with the boss and no stairs
+};
+
+// The fixed facts of one dungeon, stated once (DungeonInfo.cpp holds the
+// table): every answer about names, last floors, boss floors and floor kinds
+// is read from here.
+struct DungeonFacts {
+  // Which floors are boss floors.
+  enum class BossFloors : int {
+    None,        // no boss floor
+    LastFloor,   // the last floor only
+    EveryTenth,  // floors 10, 20, 30, ... and any floor 0 or below
+  };
+
+  int id;
+  const char* name;
+  int lastFloor;
+  // Every floor is a small floor (kind Small), whatever the boss rule says.
+  bool smallFloors;
+  BossFloors bossFloors;
+};
+
 class DungeonInfo {
  public:
   // When an event is asked for.
@@ -27,10 +53,17 @@ class DungeonInfo {
   // floor, kind 0, no picture or music, no event and empty pools.
   int id = -1;
 
+  // The table row of this dungeon; nullptr for an id outside 1-4.
+  const DungeonFacts* facts() const;
+
   std::string name() const;
   bool isLastFloor(int floor) const;
-  // 0 the first dungeon's small floors, 1 an ordinary floor, 2 a boss floor.
-  int floorKind(int floor) const;
+  // A floor whose boss's death ends it: it has no stairs, and the boss's
+  // music and monsters. The first dungeon (and an unknown id) has none.
+  bool isBossFloor(int floor) const;
+  // Small for every floor of the first dungeon (and an unknown id), Boss on
+  // the boss floors, else Ordinary.
+  FloorKind floorKind(int floor) const;
   // The picture or music to switch to, or nullptr to keep the current one.
   // Dungeon 4 draws a random choice on its deeper even floors.
   const ResourceEntry* background(int floor) const;

@@ -6,6 +6,8 @@
 
 #include "world/FloorMap.h"
 
+class World;
+
 class FloorItemTable {
  public:
   static constexpr int kSlotCount = 128;
@@ -13,8 +15,8 @@ class FloorItemTable {
   // A random item of the dungeon and floor lying at (x, y); false, with
   // nothing made, when every slot is taken.
   bool dropRandom(double x, double y);
-  // The items on cells the player can see, in slot order; `out` is replaced.
-  void collectVisible(std::vector<FloorPoint>& out) const;
+  // The items on cells the world's player can see, in slot order; `out` is replaced.
+  void collectVisible(const World& world, std::vector<FloorPoint>& out) const;
   void clear();
 
   const std::vector<FloorPoint>& positions() const { return items_; }

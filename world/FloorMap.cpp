@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/ResourceCatalog.h"
-#include "scenes/GameContext.h"
-#include "world/Character.h"
 #include "world/Unit.h"
 
 namespace {
@@ -35,31 +32,7 @@ void eraseAll(std::vector<int>& list, int value) { std::erase(list, value); }
 
 }  // namespace
 
-FloorMap::FloorMap() { loadTextures(); }
-
-FloorMap::~FloorMap() {
-  if (loaded) {
-    if (cellsReady) {
-      tileSheet.unload();
-      cells.clear();
-      cellsReady = false;
-    }
-    minimapCircle.unload();
-    loaded = false;
-  }
-}
-
-void FloorMap::loadTextures() {
-  if (loaded) return;
-  loaded = true;
-  floor = 0;
-  minimapCircle.load(resource(AssetId::MinimapCircle));
-  if (!cellsReady) {
-    cells.assign(kCellCount, FloorCell{});
-    tileSheet.loadGrid(resource(AssetId::FloorTiles));
-    cellsReady = true;
-  }
-}
+FloorMap::FloorMap() : cellsReady(true), cells(kCellCount, FloorCell{}) {}
 
 // ---- The grid ----
 
@@ -117,8 +90,9 @@ bool FloorMap::widenRoom(int roomIndex, int unionMask) {
   auto queue = [&](int tx, int ty) {
     if (open(tx, ty)) again.push_back({tx, ty});
   };
-  // The exits on one side: queue the cells beyond them and free them. The
-  // list is walked as it was, since freeing takes exits out of it.
+  // The exits on one side: the cell beyond each becomes a room cell, the
+  // cells beyond that are queued, and the exit is freed. The list is walked
+  // as it was, since freeing takes exits out of it.
   auto swallowExits = [&](bool column, int line, int d) {
     const std::vector<int> walked = room.exits;
     for (std::size_t i = 0; i < walked.size(); ++i) {
@@ -129,6 +103,15 @@ bool FloorMap::widenRoom(int roomIndex, int unionMask) {
       if (std::find(walked.begin(), walked.begin() + static_cast<std::ptrdiff_t>(i), slot) !=
           walked.begin() + static_cast<std::ptrdiff_t>(i)) {
         continue;
+      }
+      // Every exit's own cell beyond joins the room. The whole new line is
+      // set below as well, but an exit on a cell the room came to share with
+      // another room may lie outside the room's span, and its cell beyond
+      // must take the union mask too.
+      if (column) {
+        setCell(j.x + d, j.y, kRoomCell, unionMask);
+      } else {
+        setCell(j.x, j.y + d, kRoomCell, unionMask);
       }
       if (column) {
         queue(j.x + 2 * d, j.y);
@@ -219,6 +202,14 @@ const FloorJunction& FloorMap::junction(int slot) const {
   return junctions[slot];
 }
 
+void FloorMap::clearJunctions() {
+  junctionCursor = 0;
+  for (FloorJunction& j : junctions) {
+    j.used = false;
+    j.links.clear();
+  }
+}
+
 void FloorMap::linkJunction(int slot, int roomIndex) {
   FloorRoom& target = rooms[roomIndex];
   for (int other : target.exits) {
@@ -245,19 +236,6 @@ void FloorMap::freeJunction(int slot) {
 }
 
 // ---- Sight and movement ----
-
-bool FloorMap::isVisibleFromPlayer(double px, double py) const {
-  if (gameContext == nullptr || gameContext->player == nullptr) return true;
-  return isVisibleBetween(gameContext->player->x, gameContext->player->y, px, py);
-}
-
-void collectVisibleFromPlayer(const std::vector<FloorPoint>& from, std::vector<FloorPoint>& out) {
-  out.clear();
-  const FloorMap* map = gameContext != nullptr ? gameContext->floorMap.get() : nullptr;
-  for (const FloorPoint& p : from) {
-    if (map == nullptr || map->isVisibleFromPlayer(p.x, p.y)) out.push_back(p);
-  }
-}
 
 bool FloorMap::isVisibleBetween(double x1, double y1, double x2, double y2) const {
   const FloorCell from = cellAtPixel(static_cast<int>(x1), static_cast<int>(y1));

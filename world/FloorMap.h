@@ -1,20 +1,20 @@
 // One dungeon floor: 48 × 48 cells of 64 pixels that are wall, corridor or
 // room; the rooms as rectangles with their exits; a fixed ring of 256 exit
-// records; the floor's depth-sorted draw list; and the tile and minimap
-// pictures. The generator writes the grid only through setCell, which turns a
-// corridor cell beside a room into an exit and lets a room swallow a corridor
-// that lines a whole side of it. Everything that moves asks it which cells
-// are open and what can be seen from where.
+// records; the current floor number; and the floor's depth-sorted draw list.
+// Plain data: it holds no pictures (FloorRenderer draws it) and needs no
+// world record to be made (FloorGenerator fills it). The generator writes the
+// grid only through setCell, which turns a corridor cell beside a room into
+// an exit and lets a room swallow a corridor that lines a whole side of it.
+// Everything that moves asks it which cells are open and what can be seen
+// from where.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "frame/DX_Texture.h"
 #include "world/DrawList.h"
 
-class ScreenContext;
 class Unit;
 
 // A position on the floor in pixels.
@@ -29,10 +29,6 @@ struct FloorTile {
   int y = 0;
   bool operator==(const FloorTile&) const = default;
 };
-
-// The positions of `from` that the player of the running game can see, in
-// order; `out` is replaced.
-void collectVisibleFromPlayer(const std::vector<FloorPoint>& from, std::vector<FloorPoint>& out);
 
 enum CellKind : int {
   kEmptyCell = 0,  // a wall
@@ -76,8 +72,8 @@ class FloorMap {
   // The masks tell at most this many rooms apart.
   static constexpr int kMaxMaskRooms = 32;
 
+  // Every cell a wall of mask 0, no rooms, every exit slot free.
   FloorMap();
-  ~FloorMap();
   FloorMap(const FloorMap&) = delete;
   FloorMap& operator=(const FloorMap&) = delete;
 
@@ -96,8 +92,7 @@ class FloorMap {
 
   // ---- Sight and movement ----
 
-  // From the player's position; true while there is no player.
-  bool isVisibleFromPlayer(double px, double py) const;
+  // (Sight from the player is World::isVisibleFromPlayer.)
   // In a room and sharing a room bit with it, or closer than 128 pixels.
   bool isVisibleBetween(double x1, double y1, double x2, double y2) const;
   // After the unit's position has changed from (oldX, oldY): keeps its body
@@ -106,17 +101,6 @@ class FloorMap {
   // above, 16 below.
   int moveUnit(Unit& unit, double oldX, double oldY) const;
 
-  // ---- Building a floor ----
-
-  // Lays out and populates the floor for `floor` of the game context's
-  // dungeon; answers the start position (the centre of the start tile).
-  FloorPoint generate();
-
-  // ---- Drawing ----
-
-  void draw(ScreenContext& context);
-  void drawMinimap();
-
   // ---- Exits (the generator and setCell use them; tests read them) ----
 
   // The next free slot after the cursor, round the ring; when every slot is
@@ -124,21 +108,23 @@ class FloorMap {
   int allocJunction(int x, int y);
   // A slot outside the ring answers a free, empty exit.
   const FloorJunction& junction(int slot) const;
+  // Every slot free with an empty link list, the cursor on slot 0: the ring
+  // as each new floor starts it.
+  void clearJunctions();
 
-  bool loaded = false;
-  // The current floor number; 0 after construction, set by the dungeon mode.
+  // The current floor number; 0 after construction, set by the generator
+  // for the floor it builds.
   int floor = 0;
+  // The grid has its 2304 cells (from construction on); while false the grid
+  // answers walls and nothing draws it.
   bool cellsReady = false;
   std::vector<FloorCell> cells;
   std::vector<FloorRoom> rooms;
   std::array<FloorJunction, kJunctionCount> junctions;
   int junctionCursor = 0;
   DrawList drawList;
-  DX_DivTexture tileSheet;
-  DX_Texture minimapCircle;
 
  private:
-  void loadTextures();
   void linkJunction(int slot, int roomIndex);
   void unlinkJunction(int slot);
   void freeJunction(int slot);
@@ -146,6 +132,4 @@ class FloorMap {
   // it, then any room side the corridor now lines in full grows.
   void setCorridorCell(int x, int y);
   bool widenRoom(int roomIndex, int unionMask);
-  FloorTile build();
-  void drawTile(ScreenContext& context, int row, int shade, int column);
 };

@@ -7,12 +7,14 @@
 
 #include "world/FloorMap.h"
 
+class World;
+
 class MonsterList {
  public:
   // A monster of the current dungeon and floor at (x, y).
   void spawn(double x, double y);
-  // The positions the player can see, in list order; `out` is replaced.
-  void collectVisible(std::vector<FloorPoint>& out) const;
+  // The positions the world's player can see, in list order; `out` is replaced.
+  void collectVisible(const World& world, std::vector<FloorPoint>& out) const;
   void clear();
 
   const std::vector<FloorPoint>& positions() const { return monsters_; }

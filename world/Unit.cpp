@@ -6,30 +6,33 @@
 #include "frame/Projection.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
-#include "scenes/GameContext.h"
 #include "world/FloorMap.h"
-
-DX_Texture* sharedUnitShadow = nullptr;
+#include "world/World.h"
 
 namespace {
 
 // The sprite's anchor sits this far above the chip's bottom edge: the feet.
 constexpr int kFeetAboveBottom = 15;
 
-DrawList& currentDrawList() { return gameContext->floorMap->drawList; }
-
 }  // namespace
 
-Unit::Unit(double x, double y, double radius) : x(x), y(y), radius(radius) {
+Unit::Unit(World& world, double x, double y, double radius) : world(world), x(x), y(y), radius(radius) {
   updateDepth();
-  currentDrawList().add(*this);
+  world.floorMap->drawList.add(*this);
 }
 
-Unit::~Unit() { currentDrawList().remove(*this); }
+// The world deletes its units before its floor map; a map already gone has
+// taken its draw list with it.
+Unit::~Unit() {
+  if (world.floorMap != nullptr) world.floorMap->drawList.remove(*this);
+}
 
-void Unit::updateDepth() { depth = depthKeyAt(*gameContext->camera, x, y, 0); }
+// Without a camera (a world not yet shown) the key stays as it is.
+void Unit::updateDepth() {
+  if (world.camera != nullptr) depth = depthKeyAt(*world.camera, x, y, 0);
+}
 
-bool Unit::isVisible() const { return isVisibleOnFloor(x, y); }
+bool Unit::isVisible() const { return world.isVisibleOnFloor(x, y); }
 
 void Unit::draw(ScreenContext& context) {
   SetBlendMode(platform::blend::None, 255);
@@ -53,8 +56,9 @@ void Unit::drawSprite(ScreenContext& context) {
 }
 
 void Unit::drawShadow(ScreenContext& context) {
-  if (!shadowShown || sharedUnitShadow == nullptr) return;
-  const int w = sharedUnitShadow->width();
-  const int h = sharedUnitShadow->height();
-  drawOnGround(context, *sharedUnitShadow, x - w / 2, y - h / 2, 1);
+  DX_Texture* shadow = world.unitShadow;
+  if (!shadowShown || shadow == nullptr) return;
+  const int w = shadow->width();
+  const int h = shadow->height();
+  drawOnGround(context, *shadow, x - w / 2, y - h / 2, 1);
 }

@@ -1,13 +1,14 @@
 // Everything on a floor that has a body: the heroine, the monsters and the
-// items lying or flying there. A unit joins the current floor's draw list
-// when it is made and leaves it when it is destroyed, so a floor map must be
-// in the game context before any unit exists and outlive them all.
+// items lying or flying there. A unit is made in a world record and joins the
+// draw list of that world's floor map when it is made and leaves it when it
+// is destroyed, so the world must hold its floor map before any unit exists,
+// and the map must outlive them all (World deletes its objects in that order).
 #pragma once
 
 #include "world/DrawList.h"
 
 class DX_DivTexture;
-class DX_Texture;
+class World;
 
 class Unit : public DrawUnit {
  public:
@@ -15,7 +16,7 @@ class Unit : public DrawUnit {
   static constexpr int kPushOutOfUnits = 1;
   static constexpr int kStopAtWalls = 2;
 
-  Unit(double x, double y, double radius);
+  Unit(World& world, double x, double y, double radius);
   ~Unit() override;
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
@@ -30,6 +31,8 @@ class Unit : public DrawUnit {
   // One step of the unit's kind; non-zero once the unit has finished.
   virtual int update() { return 0; }
 
+  // The world the unit lives in; not owned.
+  World& world;
   double x = 0;
   double y = 0;
   // The last step given to the unit.
@@ -43,7 +46,3 @@ class Unit : public DrawUnit {
   DX_DivTexture* sprite = nullptr;
   bool shadowShown = true;
 };
-
-// The shadow every unit lies on, loaded by the mode that shows a floor;
-// while it is null no shadows are drawn.
-extern DX_Texture* sharedUnitShadow;

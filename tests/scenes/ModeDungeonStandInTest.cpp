@@ -19,6 +19,8 @@
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/FloorMap.h"
+#include "world/IWorldHost.h"
+#include "world/World.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class DungeonStandIn : public ::testing::Test {
     fs::copy(testsupport::gameFolder() / "Gfx", folder.path() / "Gfx", fs::copy_options::recursive);
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     platform::seedRandom(11);
-    context.camera = &screen().camera;
+    context.world.camera = &screen().camera;
     context.screen = &screen();
     gameContext = &context;
     SaveData::instance().record = SaveRecord{};
@@ -49,8 +51,8 @@ class DungeonStandIn : public ::testing::Test {
   }
 
   static ScreenContext& screen() { return sharedScreenContext(); }
-  Character& heroine() { return *context.player; }
-  FloorMap& map() { return *context.floorMap; }
+  Character& heroine() { return *context.world.player; }
+  FloorMap& map() { return *context.world.floorMap; }
 
   // One pass of the main loop with the mode on top; answers its action.
   int step() {
@@ -65,8 +67,8 @@ class DungeonStandIn : public ::testing::Test {
 };
 
 TEST_F(DungeonStandIn, BuildsTheSavedFloorAndStandsTheHeroineOnItsStart) {
-  ASSERT_NE(context.dungeon, nullptr);
-  EXPECT_EQ(context.dungeon->id, 2);
+  ASSERT_NE(context.world.dungeon, nullptr);
+  EXPECT_EQ(context.world.dungeon->id, 2);
   EXPECT_EQ(map().floor, 3);
   EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kRoomCell);
   EXPECT_EQ(static_cast<int>(heroine().x) % 64, 32) << "the centre of a tile";
@@ -133,6 +135,28 @@ TEST_F(DungeonStandIn, DecideBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast)
   host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::Pop);
+}
+
+TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeDecide) {
+  ASSERT_EQ(context.world.host, mode.get());
+  IWorldHost& host = *context.world.host;
+  host.setUpdateMask(0x01 | 0x10);
+  host.clearUpdateMask(0x01);
+  EXPECT_EQ(mode->updateMask, 0x10);
+
+  context.messageWindow = std::make_unique<MessageWindow>();
+  host.writeMessage("the stairs");
+  EXPECT_EQ(context.messageWindow->lines.back(), "the stairs");
+
+  host.endFloor();
+  EXPECT_EQ(step(), ModeStackAction::FadeOut);
+  EXPECT_EQ(step(), ModeStackAction::FadeIn);
+  EXPECT_EQ(map().floor, 4);
+  EXPECT_EQ(step(), ModeStackAction::Continue) << "ended once";
+
+  mode->leave();
+  EXPECT_EQ(context.world.host, nullptr);
+  EXPECT_EQ(context.world.unitShadow, nullptr);
 }
 
 }  // namespace

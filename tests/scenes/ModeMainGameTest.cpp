@@ -126,15 +126,16 @@ ContextSlot<T> marker() {
   return ContextSlot<T>(reinterpret_cast<T*>(&markers[Index]), [](T*) { deleted.push_back(Index); });
 }
 
+// The effect pool (index 0) does not exist yet, so no marker stands for it.
 void fillContext(GameContext& context) {
-  context.effects = marker<EffectPool, GameContext::kEffects>();
-  context.fieldEffects = marker<FieldEffectList, GameContext::kFieldEffects>();
-  context.floorItems = marker<FloorItemTable, GameContext::kFloorItems>();
-  context.monsters = marker<MonsterList, GameContext::kMonsters>();
-  context.player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
-                                              [](Character*) { deleted.push_back(GameContext::kPlayer); });
-  context.floorMap = marker<FloorMap, GameContext::kFloorMap>();
-  context.dungeon = marker<DungeonInfo, GameContext::kDungeon>();
+  World& world = context.world;
+  world.fieldEffects = marker<FieldEffectList, GameContext::kFieldEffects>();
+  world.floorItems = marker<FloorItemTable, GameContext::kFloorItems>();
+  world.monsters = marker<MonsterList, GameContext::kMonsters>();
+  world.player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
+                                            [](Character*) { deleted.push_back(GameContext::kPlayer); });
+  world.floorMap = marker<FloorMap, GameContext::kFloorMap>();
+  world.dungeon = marker<DungeonInfo, GameContext::kDungeon>();
   context.selectWindow = marker<SelectWindow, GameContext::kSelectWindow>();
   context.menuWindow = marker<FirstMenuWindow, GameContext::kMenuWindow>();
 }
@@ -336,7 +337,7 @@ TEST_F(MainGameSteps, TheSavedLocationFillsTheStack) {
     ASSERT_EQ(gameContext, &*gameContext);
     EXPECT_EQ(gameContext->topMode, host.modes.back().get());
     EXPECT_EQ(gameContext->mainGame, &host);
-    EXPECT_EQ(gameContext->camera, &sharedScreenContext().camera);
+    EXPECT_EQ(gameContext->world.camera, &sharedScreenContext().camera);
     EXPECT_EQ(host.fadeState, ModeMainGame::kFadingIn);
   }
   EXPECT_EQ(gameContext, nullptr) << "the context goes with the host";
@@ -354,9 +355,9 @@ TEST_F(MainGameSteps, APopDeletesTheObjectsNoEnteredModeKeeps) {
     bool messageKept;
   };
   const Case cases[] = {
-      {"village under an event", {village, {}}, false, {0, 1, 3, 7, 8}, true},
+      {"village under an event", {village, {}}, false, {1, 3, 7, 8}, true},
       {"dungeon under an event", {all, {}}, false, {}, true},
-      {"dungeon not yet entered under a card", {all, {}, village}, false, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
+      {"dungeon not yet entered under a card", {all, {}, village}, false, {1, 2, 3, 4, 5, 6, 7, 8}, false},
       {"entered dungeon under two events", {all, {}, {}}, true, {}, true},
   };
   for (const Case& c : cases) {
@@ -385,7 +386,7 @@ TEST_F(MainGameSteps, LeavingDeletesTheModesThenTheObjectsInOrder) {
   start(stackOf(std::make_unique<ProbeMode>("bottom"), std::make_unique<ProbeMode>("top")));
   fillContext(*gameContext);
   game.reset();
-  EXPECT_EQ(deleted, (std::vector<int>{1, 4, 3, 2, 0, 6, 5, 7, 8}));
+  EXPECT_EQ(deleted, (std::vector<int>{1, 4, 3, 2, 6, 5, 7, 8}));
   EXPECT_TRUE(log.saw("bottom deleted@0"));
   EXPECT_LT(log.passOf("bottom deleted"), 1);
   EXPECT_EQ(gameContext, nullptr);
@@ -512,7 +513,7 @@ TEST_F(MainGameRun, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
     g.clearModes();
     g.pushMode(std::make_unique<ProbeMode>("only"));
     // The player's deletion is what puts its state into the record.
-    gameContext->player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
+    gameContext->world.player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
                                                      [](Character*) { SaveData::instance().record.level = 42; });
     g.quitToTitle = true;
   };

@@ -1,7 +1,7 @@
 // The floor's draw list: depth keys, the far-to-near order of the shadow and
 // body passes, who is left out, how shadows are blended, and removal. The
-// list lives in a floor map, which loads its two pictures when it is made,
-// so the platform runs and the working folder holds the game's copies.
+// list lives in the floor map of a world record; the platform runs because
+// the passes draw.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,11 +19,11 @@
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
-#include "scenes/GameContext.h"
 #include "world/Character.h"
 #include "world/DrawList.h"
 #include "world/FloorMap.h"
 #include "world/Unit.h"
+#include "world/World.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ using Log = std::vector<std::string>;
 // offset, as items and map effects do.
 class Probe : public Unit {
  public:
-  Probe(std::string name, double x, double y, int offset, Log& log)
-      : Unit(x, y, 10), name_(std::move(name)), offset_(offset), log_(log) {
+  Probe(World& world, std::string name, double x, double y, int offset, Log& log)
+      : Unit(world, x, y, 10), name_(std::move(name)), offset_(offset), log_(log) {
     updateDepth();
   }
-  void updateDepth() override { depth = depthKeyAt(*gameContext->camera, x, y, offset_); }
+  void updateDepth() override { depth = depthKeyAt(*world.camera, x, y, offset_); }
   void draw(ScreenContext&) override { log_.push_back(name_ + " body"); }
   void drawShadow(ScreenContext&) override { log_.push_back(name_ + " shadow"); }
 
@@ -60,7 +60,7 @@ class Probe : public Unit {
 class GreyPainter : public Unit {
  public:
   static constexpr int kGrey = 0x404040;
-  GreyPainter(double x, double y) : Unit(x, y, 10) {}
+  GreyPainter(World& world, double x, double y) : Unit(world, x, y, 10) {}
   void draw(ScreenContext&) override { DrawRectangleShape(30, 10, 40, 20, kGrey, 1); }
   void drawShadow(ScreenContext&) override { DrawRectangleShape(10, 10, 20, 20, kGrey, 1); }
 };
@@ -68,27 +68,24 @@ class GreyPainter : public Unit {
 // The camera looks up the map (yaw 0) from (1000, 600); its eye stands at
 // (1000, 1200), and a point is in view when it lies above the eye and
 // nearer the centre line than the eye's row.
-class DrawListFrame : public FloorPicturesFixture {
+class DrawListFrame : public HeadlessPlatformFixture {
  protected:
   void SetUp() override {
-    FloorPicturesFixture::SetUp();
+    HeadlessPlatformFixture::SetUp();
     if (HasFatalFailure()) return;
     screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(1000, 600);
-    context.camera = &screen.camera;
-    context.screen = &screen;
-    gameContext = &context;
-    context.floorMap = ownInContext(std::make_unique<FloorMap>());
+    world.floorMap = makeInWorld<FloorMap>();
   }
   void TearDown() override {
-    context.releaseAll();
-    FloorPicturesFixture::TearDown();
+    world.releaseAll();
+    HeadlessPlatformFixture::TearDown();
   }
 
-  DrawList& list() { return context.floorMap->drawList; }
+  DrawList& list() { return world.floorMap->drawList; }
 
   ScreenContext screen;
-  GameContext context;
+  World world{&screen.camera};
   Log log;
 };
 
@@ -104,7 +101,7 @@ TEST_F(DrawListFrame, KeysFollowTheYawOnlyAndAreTruncatedTowardZero) {
       {"a quarter turn: minus the column", kPi / 2, -10},
       {"a half turn: minus the row", kPi, -100},
   };
-  Unit unit(10.7, 100.9, 10);
+  Unit unit(world, 10.7, 100.9, 10);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screen.camera.setAngles(c.yaw, kDungeonPitch);
@@ -118,21 +115,21 @@ TEST_F(DrawListFrame, KeysFollowTheYawOnlyAndAreTruncatedTowardZero) {
 }
 
 TEST_F(DrawListFrame, ShadowsThenBodiesFarToNearAtYawZero) {
-  Probe low("low", 1000, 900, kUnitOffset, log);
-  Probe high("high", 1000, 700, kUnitOffset, log);
-  Probe middle("middle", 1000, 800.5, kUnitOffset, log);
+  Probe low(world, "low", 1000, 900, kUnitOffset, log);
+  Probe high(world, "high", 1000, 700, kUnitOffset, log);
+  Probe middle(world, "middle", 1000, 800.5, kUnitOffset, log);
   list().draw(screen);
   EXPECT_EQ(log, (Log{"high shadow", "middle shadow", "low shadow", "high body", "middle body", "low body"}));
   // The sorted order stays in the list; a later unit goes to the end.
-  Probe late("late", 1000, 750, kUnitOffset, log);
+  Probe late(world, "late", 1000, 750, kUnitOffset, log);
   EXPECT_EQ(list().entries(), (std::vector<DrawUnit*>{&high, &middle, &low, &late}));
 }
 
 TEST_F(DrawListFrame, ItemIsDrawnUnderAUnitOnItsSpotAndAMapEffectOverTheUnitsAroundIt) {
-  Probe effect("effect", 1000, 800, kMapEffectOffset, log);
-  Probe nearer("nearer unit", 1000, 820, kUnitOffset, log);
-  Probe unit("unit", 1000, 800, kUnitOffset, log);
-  Probe item("item", 1000, 800, kItemOffset, log);
+  Probe effect(world, "effect", 1000, 800, kMapEffectOffset, log);
+  Probe nearer(world, "nearer unit", 1000, 820, kUnitOffset, log);
+  Probe unit(world, "unit", 1000, 800, kUnitOffset, log);
+  Probe item(world, "item", 1000, 800, kItemOffset, log);
   list().draw(screen);
   EXPECT_EQ(log, (Log{"item shadow", "unit shadow", "nearer unit shadow", "effect shadow", "item body", "unit body",
                       "nearer unit body", "effect body"}));
@@ -140,10 +137,10 @@ TEST_F(DrawListFrame, ItemIsDrawnUnderAUnitOnItsSpotAndAMapEffectOverTheUnitsAro
 
 TEST_F(DrawListFrame, UnitOutsideTheWedgeOrOutOfThePlayersSightIsNotDrawn) {
   // In a wall cell the heroine sees 128 pixels around her.
-  context.player = std::make_shared<Character>(1000, 1100);
-  Probe seen("seen", 1000, 1050, kUnitOffset, log);
-  Probe aside("aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge
-  Probe far("far", 1000, 800, kUnitOffset, log);       // in the wedge, 300 from her
+  world.player = std::make_shared<Character>(world, 1000, 1100);
+  Probe seen(world, "seen", 1000, 1050, kUnitOffset, log);
+  Probe aside(world, "aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge
+  Probe far(world, "far", 1000, 800, kUnitOffset, log);       // in the wedge, 300 from her
   list().draw(screen);
   EXPECT_EQ(log, (Log{"seen shadow", "seen body"}));
 }
@@ -158,7 +155,7 @@ TEST_F(DrawListFrame, ShadowSettingChoosesTheShadowBlendAndBodiesAreDrawnPlain) 
       {"Shadow on: subtracted from white", 1, 0xBFBFBF},
       {"Shadow off: painted as it is", 0, 0x404040},
   };
-  GreyPainter painter(1000, 800);
+  GreyPainter painter(world, 1000, 800);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Config::instance().shadow = c.shadow;
@@ -175,9 +172,9 @@ TEST_F(DrawListFrame, ShadowSettingChoosesTheShadowBlendAndBodiesAreDrawnPlain) 
 }
 
 TEST_F(DrawListFrame, RemovingAUnitThatIsNotInTheListThrowsHogehoge) {
-  Probe a("a", 1000, 700, kUnitOffset, log);
-  Probe b("b", 1000, 800, kUnitOffset, log);
-  Probe c("c", 1000, 900, kUnitOffset, log);
+  Probe a(world, "a", 1000, 700, kUnitOffset, log);
+  Probe b(world, "b", 1000, 800, kUnitOffset, log);
+  Probe c(world, "c", 1000, 900, kUnitOffset, log);
   auto expectHogehoge = [](const std::function<void()>& act) {
     try {
       act();

@@ -90,17 +90,41 @@ TEST_F(DungeonInfoTest, FloorKindsAndFixedScenery) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + "-" + std::to_string(c.floor));
     const DungeonInfo info = dungeon(c.id);
-    EXPECT_EQ(info.floorKind(c.floor), c.kind);
+    EXPECT_EQ(static_cast<int>(info.floorKind(c.floor)), c.kind);
     EXPECT_EQ(pathOf(info.background(c.floor)), c.background);
     EXPECT_EQ(pathOf(info.bgm(c.floor)), c.music);
   }
   EXPECT_TRUE(random.draws.empty()) << "only dungeon 4's deeper even floors draw";
 }
 
+TEST_F(DungeonInfoTest, BossFloorsComeFromTheOneTableAndAreTheBossKind) {
+  struct Case {
+    int id;
+    int floor;
+    bool boss;
+  };
+  const Case cases[] = {
+      {1, 3, false}, {1, 10, false}, {2, 9, false}, {2, 10, true}, {3, 14, false},
+      {3, 15, true}, {4, 10, true},  {4, 0, true},  {4, 11, false}, {4, 999, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + "-" + std::to_string(c.floor));
+    const DungeonInfo info = dungeon(c.id);
+    ASSERT_NE(info.facts(), nullptr);
+    EXPECT_EQ(info.facts()->id, c.id);
+    EXPECT_EQ(info.facts()->name, info.name());
+    EXPECT_TRUE(info.isLastFloor(info.facts()->lastFloor));
+    EXPECT_EQ(info.isBossFloor(c.floor), c.boss);
+    if (c.id != 1) {
+      EXPECT_EQ(info.floorKind(c.floor) == FloorKind::Boss, c.boss);
+    }
+  }
+}
+
 TEST_F(DungeonInfoTest, Dungeon4BossFloorsEveryTenth) {
   const DungeonInfo info = dungeon(4);
-  for (int floor : {10, 20, 990}) EXPECT_EQ(info.floorKind(floor), 2) << floor;
-  for (int floor : {11, 19, 21, 999}) EXPECT_EQ(info.floorKind(floor), 1) << floor;
+  for (int floor : {10, 20, 990}) EXPECT_EQ(info.floorKind(floor), FloorKind::Boss) << floor;
+  for (int floor : {11, 19, 21, 999}) EXPECT_EQ(info.floorKind(floor), FloorKind::Ordinary) << floor;
 }
 
 TEST_F(DungeonInfoTest, Dungeon4DrawsSceneryOnDeeperEvenFloors) {
@@ -269,7 +293,9 @@ TEST_F(DungeonInfoTest, InvalidDungeonGivesEmptyAnswers) {
     EXPECT_EQ(info.name(), "");
     EXPECT_FALSE(info.isLastFloor(3));
     EXPECT_FALSE(info.isLastFloor(999));
-    EXPECT_EQ(info.floorKind(10), 0);
+    EXPECT_EQ(info.floorKind(10), FloorKind::Small);
+    EXPECT_FALSE(info.isBossFloor(10));
+    EXPECT_EQ(info.facts(), nullptr);
     EXPECT_EQ(info.background(10), nullptr);
     EXPECT_EQ(info.bgm(10), nullptr);
     for (int moment : {0, 1, 2}) EXPECT_EQ(info.takeEvent(moment, 1), nullptr);

@@ -54,13 +54,14 @@ Expected expectedFor(int dungeon, int floor) {
   const bool bossWithoutStairs =
       (dungeon == 2 && floor == 10) || (dungeon == 3 && floor == 15) || (dungeon == 4 && floor % 10 == 0);
   switch (DungeonInfo{dungeon}.floorKind(floor)) {
-    case 0:
+    case FloorKind::Small:
       return {1, 5, 1, 1, 1, 1, 1, true};
-    case 2:
+    case FloorKind::Boss:
       return {1, 10, 5, 7, 1, 1, effects, !bossWithoutStairs};
-    default:
-      return {6, 5, 5, 7, 6, 9, effects, true};
+    case FloorKind::Ordinary:
+      break;
   }
+  return {6, 5, 5, 7, 6, 9, effects, true};
 }
 
 bool open(const FloorMap& map, int x, int y) { return map.cellKindAt(x, y) != kEmptyCell; }
@@ -98,21 +99,21 @@ struct Counts {
   int rooms, items, monsters, fieldEffects;
 };
 
-Counts countsOf(const GameContext& context) {
-  return {static_cast<int>(context.floorMap->rooms.size()),
-          static_cast<int>(context.floorItems->positions().size()),
-          static_cast<int>(context.monsters->positions().size()),
-          static_cast<int>(context.fieldEffects->effects.size())};
+Counts countsOf(const World& world) {
+  return {static_cast<int>(world.floorMap->rooms.size()),
+          static_cast<int>(world.floorItems->positions().size()),
+          static_cast<int>(world.monsters->positions().size()),
+          static_cast<int>(world.fieldEffects->effects.size())};
 }
 
 // Everything that must hold on any floor, as a list of what does not.
-std::vector<std::string> problemsOf(const GameContext& context, FloorPoint startPixel, int dungeon,
+std::vector<std::string> problemsOf(const World& world, FloorPoint startPixel, int dungeon,
                                     int floor) {
   std::vector<std::string> problems;
   auto fail = [&](const std::string& what) { problems.push_back(what); };
-  const FloorMap& map = *context.floorMap;
+  const FloorMap& map = *world.floorMap;
   const Expected expected = expectedFor(dungeon, floor);
-  const Counts counts = countsOf(context);
+  const Counts counts = countsOf(world);
 
   for (int i = 0; i < FloorMap::kSize; ++i) {
     for (const FloorTile t : {FloorTile{i, 0}, FloorTile{i, 47}, FloorTile{0, i}, FloorTile{47, i}}) {
@@ -170,18 +171,18 @@ std::vector<std::string> problemsOf(const GameContext& context, FloorPoint start
       if (!tiles.insert({t.x, t.y}).second) fail(at + " shares its tile with another " + what);
     }
   };
-  checkPlaced(context.floorItems->positions(), "item");
-  checkPlaced(context.monsters->positions(), "monster");
+  checkPlaced(world.floorItems->positions(), "item");
+  checkPlaced(world.monsters->positions(), "monster");
   std::vector<FloorPoint> effects;
-  for (const auto& e : context.fieldEffects->effects) effects.push_back({e->x, e->y});
+  for (const auto& e : world.fieldEffects->effects) effects.push_back({e->x, e->y});
   checkPlaced(effects, "field effect");
 
   if (counts.items > expected.maxItems) fail(std::to_string(counts.items) + " items");
   if (counts.monsters > expected.maxMonsters) fail(std::to_string(counts.monsters) + " monsters");
   if (counts.fieldEffects > expected.fieldEffects)
     fail(std::to_string(counts.fieldEffects) + " field effects");
-  for (std::size_t g = 0; g < context.fieldEffects->effects.size(); ++g) {
-    const bool isStairs = context.fieldEffects->effects[g]->kind == FieldEffect::kStairs;
+  for (std::size_t g = 0; g < world.fieldEffects->effects.size(); ++g) {
+    const bool isStairs = world.fieldEffects->effects[g]->kind == FieldEffect::kStairs;
     if (isStairs != (g == 0 && expected.stairs))
       fail("field effect " + std::to_string(g) + (isStairs ? " is" : " is not") + " the stairs");
   }
@@ -204,13 +205,13 @@ TEST_F(FloorGeneratorTest, EveryFloorKeepsTheRulesOverManySeeds) {
   for (int seed = 0; seed < 3000; ++seed) {
     const auto [dungeon, floor] = floors[static_cast<std::size_t>(seed) % floors.size()];
     platform::seedRandom(static_cast<std::uint64_t>(seed));
-    const FloorPoint start = world_->generate(dungeon, floor);
+    const FloorPoint start = floor_.generate(dungeon, floor);
     const std::string name = "dungeon " + std::to_string(dungeon) + " floor " + std::to_string(floor) +
                              " seed " + std::to_string(seed) + ": ";
-    for (const std::string& problem : problemsOf(context(), start, dungeon, floor)) {
+    for (const std::string& problem : problemsOf(world(), start, dungeon, floor)) {
       if (failures.size() < 10) failures.push_back(name + problem);
     }
-    const Counts counts = countsOf(context());
+    const Counts counts = countsOf(world());
     const Expected expected = expectedFor(dungeon, floor);
     // The picker gives up after four tries on used tiles, which a small room
     // can make happen; with 100 cells or more in every room it practically
@@ -224,7 +225,7 @@ TEST_F(FloorGeneratorTest, EveryFloorKeepsTheRulesOverManySeeds) {
         if (failures.size() < 10) failures.push_back(name + "fewer things than drawn on a roomy floor");
       }
     }
-    const int kind = DungeonInfo{dungeon}.floorKind(floor);
+    const int kind = static_cast<int>(DungeonInfo{dungeon}.floorKind(floor));
     if (kind == 1) roomCounts.insert(counts.rooms);
     if (kind == 1 && roomy) monsterCounts.insert(counts.monsters);
     if (kind != 0 && roomy) itemCounts.insert(counts.items);
@@ -265,7 +266,7 @@ std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
 TEST_F(FloorGeneratorTest, AllZeroDrawsGiveTheCornerRoomAndNothingElse) {
   ScriptedRandom random({});
   platform::setRandomSource(&random);
-  const FloorPoint start = world_->generate(1, 1);
+  const FloorPoint start = floor_.generate(1, 1);
 
   ASSERT_EQ(map().rooms.size(), 1u);
   const FloorRoom& room = map().rooms[0];
@@ -275,9 +276,9 @@ TEST_F(FloorGeneratorTest, AllZeroDrawsGiveTheCornerRoomAndNothingElse) {
   EXPECT_EQ(start.y, 96);
   // Every try of the picker lands on the start tile, so after four tries
   // each for the one item, monster and stairs nothing is placed.
-  EXPECT_TRUE(context().floorItems->positions().empty());
-  EXPECT_TRUE(context().monsters->positions().empty());
-  EXPECT_TRUE(context().fieldEffects->effects.empty());
+  EXPECT_TRUE(world().floorItems->positions().empty());
+  EXPECT_TRUE(world().monsters->positions().empty());
+  EXPECT_TRUE(world().fieldEffects->effects.empty());
   const std::vector<int> expected = joined({
       {10, 2, 3},               // rooms, items, monsters
       {40, 40, 19, 19},         // the room: x, y, w, h
@@ -299,7 +300,7 @@ TEST_F(FloorGeneratorTest, PointsInOneColumnAreJoinedByTheVerticalLegOnly) {
       0, 0,  1,     // room 1 joins room 0 again, no extra corridor
   });
   platform::setRandomSource(&random);
-  world_->generate(2, 2);
+  floor_.generate(2, 2);
 
   ASSERT_EQ(map().rooms.size(), 2u);
   std::set<std::pair<int, int>> column;
@@ -313,7 +314,7 @@ TEST_F(FloorGeneratorTest, ASecondRoomThatClashesSixteenTimesIsGivenUp) {
   // (1, 1) inside it.
   ScriptedRandom random({2, 0, 0, 0, 0, 19, 19});
   platform::setRandomSource(&random);
-  world_->generate(2, 2);
+  floor_.generate(2, 2);
 
   ASSERT_EQ(map().rooms.size(), 1u);
   EXPECT_TRUE(cellsOfKind(map(), kCorridorCell).empty());

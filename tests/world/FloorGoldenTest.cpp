@@ -54,8 +54,8 @@ TEST_F(FloorGoldenTest, SeedsMakeTheCheckedInFloors) {
         std::to_string(g.dungeon) + "-" + std::to_string(g.floor) + "-" + std::to_string(g.seed) + ".txt";
     SCOPED_TRACE(name + ", " + g.why);
     platform::seedRandom(g.seed);
-    const FloorPoint start = world_->generate(g.dungeon, g.floor);
-    const std::string actual = floortext::floorText(context(), start, g.seed);
+    const FloorPoint start = floor_.generate(g.dungeon, g.floor);
+    const std::string actual = floortext::floorText(world(), start, g.seed);
     const std::string path = std::string(TEST_SOURCE_DIR) + "/fixtures/floors/" + name;
 
     if (testsupport::goldenUpdateRequested()) {

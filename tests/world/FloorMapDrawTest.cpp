@@ -26,7 +26,6 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Image.h"
 #include "platform/Platform.h"
-#include "scenes/GameContext.h"
 #include "support/Golden.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
@@ -34,7 +33,9 @@
 #include "world/FieldEffectList.h"
 #include "world/FloorItemTable.h"
 #include "world/FloorMap.h"
+#include "world/FloorRenderer.h"
 #include "world/MonsterList.h"
+#include "world/World.h"
 
 namespace {
 
@@ -155,22 +156,20 @@ class FloorMapDrawFrame : public ::testing::Test {
     SetBlendMode(platform::blend::None, 255);
     ClearScreen();
 
-    context = std::make_unique<GameContext>();
-    context->camera = &screen.camera;
-    context->screen = &screen;
-    gameContext = context.get();
-    context->floorMap = ownInContext(std::make_unique<FloorMap>());
+    world = std::make_unique<World>(&screen.camera);
+    world->floorMap = makeInWorld<FloorMap>();
     ASSERT_TRUE(map().cellsReady);
+    renderer = std::make_unique<FloorRenderer>();
   }
   void TearDown() override {
-    context.reset();  // the player leaves the draw list before the floor goes
-    gameContext = nullptr;
+    world.reset();  // the player leaves the draw list before the floor goes
+    renderer.reset();
     HandleRegistry::instance().releaseUnused();
     platformEnd();
     platformUseHost(nullptr);
   }
 
-  FloorMap& map() { return *context->floorMap; }
+  FloorMap& map() { return *world->floorMap; }
 
   // A room of kind 2 whose cells carry its own bit.
   void room(int x, int y, int w, int h) {
@@ -186,7 +185,7 @@ class FloorMapDrawFrame : public ::testing::Test {
   void playerAt(double x, double y, double yaw = kDungeonYaw) {
     screen.camera.setAngles(yaw, kDungeonPitch);
     screen.camera.setPosition(x, y);
-    context->player = std::make_shared<Character>(x, y);
+    world->player = std::make_shared<Character>(*world, x, y);
   }
 
   Frame present() {
@@ -196,7 +195,7 @@ class FloorMapDrawFrame : public ::testing::Test {
     return frame;
   }
 
-  // The floor as FloorMap::draw lays it out, every tile at full brightness.
+  // The floor as FloorRenderer::draw lays it out, every tile at full brightness.
   Frame referenceFloor() {
     SetBlendMode(platform::blend::None, 255);
     screen.resetBright();
@@ -204,14 +203,14 @@ class FloorMapDrawFrame : public ::testing::Test {
       for (int j = 0; j < FloorMap::kSize; ++j) {
         if (map().cellKindAt(j, i) == kEmptyCell) continue;
         if (!screen.camera.isVisible(kTile * j, kTile * i)) continue;
-        drawOnGround(screen, map().tileSheet, kTile * j, kTile * i, 0);
+        drawOnGround(screen, renderer->tileSheet, kTile * j, kTile * i, 0);
       }
     }
     return present();
   }
 
   Frame drawnFloor() {
-    map().draw(screen);
+    renderer->draw(*world, screen);
     screen.resetBright();
     return present();
   }
@@ -258,7 +257,8 @@ class FloorMapDrawFrame : public ::testing::Test {
   testsupport::TempFolder folder;
   platform::HeadlessHost host;
   ScreenContext screen;
-  std::unique_ptr<GameContext> context;
+  std::unique_ptr<World> world;
+  std::unique_ptr<FloorRenderer> renderer;
 };
 
 // ---- The floor ----
@@ -336,7 +336,7 @@ TEST_F(FloorMapDrawFrame, TileWhoseTopLeftCornerIsOutsideTheWedgeIsNotDrawn) {
       if (!centre) continue;
       // The tile alone shows there when drawn ...
       screen.resetBright();
-      drawOnGround(screen, map().tileSheet, left, top, 0);
+      drawOnGround(screen, renderer->tileSheet, left, top, 0);
       const Frame alone = present();
       if (green(at(alone, centre->first, centre->second)) < 8) continue;  // lost in the fog
       ++cut;
@@ -362,12 +362,12 @@ TEST_F(FloorMapDrawFrame, MinimapTurnsSoTheViewDirectionPointsUp) {
   // The camera looks from its eye toward the ground point: along (sin, -cos).
   // 328 floor pixels make 20.5, truncated to 20 minimap pixels.
   const double reach = 328;
-  context->monsters = ownInContext(std::make_unique<MonsterList>());
-  context->monsters->spawn(px + reach * camera.sinYaw, py - reach * camera.cosYaw);
-  context->floorItems = ownInContext(std::make_unique<FloorItemTable>());
-  context->floorItems->dropRandom(px + reach * camera.cosYaw, py + reach * camera.sinYaw);
+  world->monsters = makeInWorld<MonsterList>();
+  world->monsters->spawn(px + reach * camera.sinYaw, py - reach * camera.cosYaw);
+  world->floorItems = makeInWorld<FloorItemTable>();
+  world->floorItems->dropRandom(px + reach * camera.cosYaw, py + reach * camera.sinYaw);
 
-  map().drawMinimap();
+  renderer->drawMinimap(*world);
   const Frame frame = present();
   // Ahead is up: the monster's red box straight above the centre.
   const std::uint32_t ahead = at(frame, kMapX, kMapY - 20);
@@ -391,10 +391,10 @@ TEST_F(FloorMapDrawFrame, OnABossFloorTheFirstShownTrapIsTheRedOutline) {
   room(1, 1, 46, 46);
   const double px = 1500, py = 1500;
   playerAt(px, py, 0.0);  // yaw 0: floor +x is right, floor -y is up
-  context->fieldEffects = ownInContext(std::make_unique<FieldEffectList>());
-  auto& effects = context->fieldEffects->effects;
+  world->fieldEffects = makeInWorld<FieldEffectList>();
+  auto& effects = world->fieldEffects->effects;
 
-  map().drawMinimap();
+  renderer->drawMinimap(*world);
   const Frame before = present();
 
   // No stairs: three traps, the first still hidden.
@@ -405,7 +405,7 @@ TEST_F(FloorMapDrawFrame, OnABossFloorTheFirstShownTrapIsTheRedOutline) {
   ASSERT_LT(effects[0]->state, 0);
   effects[1]->state = 0;
   effects[2]->state = 0;
-  map().drawMinimap();
+  renderer->drawMinimap(*world);
   const Frame after = present();
 
   const auto added = [&](int x, int y) {
@@ -439,9 +439,9 @@ TEST_F(FloorMapDrawFrame, DrawsNoFloorWhileTheGridIsNotReadyAndNoMinimapWithoutA
   screen.camera.setAngles(0, kDungeonPitch);
   screen.camera.setPosition(5 * kTile, 6 * kTile);
   map().cellsReady = false;
-  map().draw(screen);
+  renderer->draw(*world, screen);
   map().cellsReady = true;
-  map().drawMinimap();  // no player to centre on
+  renderer->drawMinimap(*world);  // no player to centre on
   for (std::uint32_t p : present()) ASSERT_EQ(p & 0xFFFFFFu, 0u);
   // Without a player the floor is drawn all dim.
   const Frame reference = referenceFloor();
@@ -467,21 +467,21 @@ TEST_F(FloorMapDrawGolden, FloorWithMinimapMatchesGolden) {
   for (int c = 14; c <= 17; ++c) corridor(c, 21);
   playerAt(21 * kTile + 20, 19 * kTile + 10);
 
-  context->monsters = ownInContext(std::make_unique<MonsterList>());
-  context->monsters->spawn(22 * kTile + 32, 21 * kTile + 32);
-  context->monsters->spawn(29 * kTile + 32, 11 * kTile + 32);  // in the other room: not shown
-  context->floorItems = ownInContext(std::make_unique<FloorItemTable>());
-  context->floorItems->dropRandom(19 * kTile + 32, 18 * kTile + 32);
-  context->floorItems->dropRandom(23 * kTile + 32, 22 * kTile + 32);
-  context->fieldEffects = ownInContext(std::make_unique<FieldEffectList>());
-  context->fieldEffects->effects.push_back(
+  world->monsters = makeInWorld<MonsterList>();
+  world->monsters->spawn(22 * kTile + 32, 21 * kTile + 32);
+  world->monsters->spawn(29 * kTile + 32, 11 * kTile + 32);  // in the other room: not shown
+  world->floorItems = makeInWorld<FloorItemTable>();
+  world->floorItems->dropRandom(19 * kTile + 32, 18 * kTile + 32);
+  world->floorItems->dropRandom(23 * kTile + 32, 22 * kTile + 32);
+  world->fieldEffects = makeInWorld<FieldEffectList>();
+  world->fieldEffects->effects.push_back(
       FieldEffect::create(28 * kTile + 32, 12 * kTile + 32, FieldEffect::kStairs));
-  context->fieldEffects->effects.push_back(FieldEffect::create(18 * kTile + 32, 22 * kTile + 32, 2));
-  context->fieldEffects->effects.back()->state = 0;
-  context->fieldEffects->effects.push_back(FieldEffect::create(23 * kTile + 32, 18 * kTile + 32, 3));
+  world->fieldEffects->effects.push_back(FieldEffect::create(18 * kTile + 32, 22 * kTile + 32, 2));
+  world->fieldEffects->effects.back()->state = 0;
+  world->fieldEffects->effects.push_back(FieldEffect::create(23 * kTile + 32, 18 * kTile + 32, 3));
 
-  map().draw(screen);
-  map().drawMinimap();
+  renderer->draw(*world, screen);
+  renderer->drawMinimap(*world);
   std::optional<::testing::AssertionResult> match;
   host.onPresent(
       [&](const platform::Canvas& canvas, int) { match = testsupport::matchesGolden(canvas, "floor_view"); });

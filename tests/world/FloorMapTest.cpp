@@ -1,7 +1,7 @@
 // The floor map's grid, room exits, sight and movement, on small floors laid
-// by hand through setCell as the generator lays them. The map loads its two
-// pictures when it is made, so the platform runs and the working folder holds
-// the game's copies of them.
+// by hand through setCell as the generator lays them. The map is plain data:
+// no platform, no pictures, only a world record with a camera of its own for
+// the units that move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "FloorWorldFixture.h"
 #include "frame/Camera.h"
-#include "platform/HeadlessHost.h"
-#include "scenes/GameContext.h"
 #include "world/FloorMap.h"
 #include "world/Unit.h"
+#include "world/World.h"
 
 namespace {
 
@@ -104,27 +102,19 @@ void expectRoom(const FloorMap& map, int room, int x, int y, int w, int h) {
   EXPECT_EQ(r.h, h) << "room " << room;
 }
 
-class FloorMapWorld : public FloorPicturesFixture {
+class FloorMapWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    FloorPicturesFixture::SetUp();
-    if (HasFatalFailure()) return;
     camera.setAngles(0, kDungeonPitch);
     camera.setPosition(800, 672);
-    context.camera = &camera;
-    gameContext = &context;
-    context.floorMap = ownInContext(std::make_unique<FloorMap>());
+    world.floorMap = makeInWorld<FloorMap>();
     clearFloor(map());
   }
-  void TearDown() override {
-    context.releaseAll();
-    FloorPicturesFixture::TearDown();
-  }
 
-  FloorMap& map() { return *context.floorMap; }
+  FloorMap& map() { return *world.floorMap; }
 
   Camera camera;
-  GameContext context;
+  World world{&camera};
 };
 
 // ---- The grid and its exits ----
@@ -295,6 +285,31 @@ TEST_F(FloorMapWorld, SwallowedExitLeavesTheListsOfEveryRoomThatHeldIt) {
   EXPECT_TRUE(rectangleIsRoom(map(), 0));
 }
 
+// Room 0 has come to share the cell below its bottom-right corner (as after
+// a neighbour's widening): (4, 5) is a room cell carrying room 0's bit,
+// outside the room's rows 2-4. A corridor beside it makes an exit there that
+// lies in the right column but outside the room's span. When the right side
+// grows, every exit's cell beyond becomes a room cell with the union mask,
+// this one too, and the whole new column within the span joins the room.
+TEST_F(FloorMapWorld, SideThatGrowsSetsTheCellBeyondAnExitOutsideItsSpan) {
+  addRoom(map(), 2, 2, 3, 3);  // columns 2-4, rows 2-4
+  map().setCell(4, 5, kRoomCell, 0b1);
+  layCorridor(map(), {{5, 5}});
+  ASSERT_EQ(exitTiles(map(), 0), (Tiles{{4, 5}}));
+  ASSERT_EQ(map().cellAt(5, 5).kind, kCorridorCell);
+  layCorridor(map(), {{5, 2}, {5, 3}});  // the third exit on the right side
+
+  expectRoom(map(), 0, 2, 2, 4, 3);
+  EXPECT_TRUE(rectangleIsRoom(map(), 0));
+  // The exit outside the span: its cell beyond took the room kind and the
+  // mask u of the corridor cell that made the side grow.
+  EXPECT_EQ(map().cellAt(5, 5).kind, kRoomCell);
+  EXPECT_EQ(map().cellAt(5, 5).roomMask, 0b1);
+  EXPECT_EQ(map().cellAt(5, 4).kind, kRoomCell) << "the new column's row without an exit";
+  EXPECT_TRUE(map().rooms[0].exits.empty());
+  EXPECT_TRUE(listsOnlyLiveExits(map()));
+}
+
 TEST_F(FloorMapWorld, ExitSlotsGoRoundTheRingAndTheCursorSlotIsRetakenWhenAllAreInUse) {
   EXPECT_EQ(map().allocJunction(1, 1), 1);
   for (int n = 2; n < FloorMap::kJunctionCount; ++n) ASSERT_EQ(map().allocJunction(n % 40 + 1, 1), n);
@@ -384,7 +399,7 @@ TEST_F(FloorMapMovement, UnitSlidesAlongCorridorWallsAndIsPutBackOutOfAWall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Unit unit(c.fromX, c.fromY, 20);
+    Unit unit(world, c.fromX, c.fromY, 20);
     EXPECT_EQ(step(unit, c.fromX, c.fromY, c.fromX + c.dx, c.fromY + c.dy), c.result);
     EXPECT_DOUBLE_EQ(unit.x, c.x);
     EXPECT_DOUBLE_EQ(unit.y, c.y);
@@ -406,7 +421,7 @@ TEST_F(FloorMapMovement, ConvexCornerPushesTheCircleOutAlongTheLineFromTheCorner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Unit unit(864, 672, 20);
+    Unit unit(world, 864, 672, 20);
     EXPECT_EQ(step(unit, 864, 672, c.x, c.y), c.result);
     const double dx = unit.x - c.cornerX;
     const double dy = unit.y - c.cornerY;
@@ -429,7 +444,7 @@ TEST_F(FloorMapMovement, CircleClearOfTheCornerOrCentredOnItStaysWhereTheStepPut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Unit unit(864, 672, 20);
+    Unit unit(world, 864, 672, 20);
     EXPECT_EQ(step(unit, 864, 672, c.x, c.y), 0);
     EXPECT_EQ(unit.x, c.x);
     EXPECT_EQ(unit.y, c.y);

@@ -1,21 +1,20 @@
-// The floor and the minimap: every open cell in the camera's
-// wedge laid flat as a tile, the player's room (or the 3 × 3 cells around her
-// in a corridor) lit with a soft border and the rest at half brightness; and
-// a round map in the lower right, turned with the camera.
+#include "world/FloorRenderer.h"
+
 #include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "frame/Camera.h"
 #include "frame/Projection.h"
+#include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
-#include "scenes/GameContext.h"
 #include "world/Character.h"
 #include "world/FieldEffectList.h"
 #include "world/FloorItemTable.h"
 #include "world/FloorMap.h"
 #include "world/MonsterList.h"
+#include "world/World.h"
 
 namespace {
 
@@ -126,12 +125,21 @@ void drawMarker(const Camera& camera, double px, double py, const FloorPoint& p,
   DrawRectangleShape(left, top, left + kMarkerSize, top + kMarkerSize, colour, filled);
 }
 
-const Character* currentPlayer() { return gameContext != nullptr ? gameContext->player.get() : nullptr; }
-
 }  // namespace
 
-void FloorMap::draw(ScreenContext& context) {
-  if (!cellsReady) return;
+FloorRenderer::FloorRenderer() {
+  minimapCircle.load(resource(AssetId::MinimapCircle));
+  tileSheet.loadGrid(resource(AssetId::FloorTiles));
+}
+
+FloorRenderer::~FloorRenderer() {
+  tileSheet.unload();
+  minimapCircle.unload();
+}
+
+void FloorRenderer::draw(const World& world, ScreenContext& context) {
+  if (world.floorMap == nullptr || !world.floorMap->cellsReady) return;
+  const FloorMap& map = *world.floorMap;
   SetBlendMode(platform::blend::None, kFullStrength);
   context.resetBright();
 
@@ -140,16 +148,16 @@ void FloorMap::draw(ScreenContext& context) {
   const FloorRoom* litRoom = nullptr;
   int pc = kNoPlayerTile;
   int pr = kNoPlayerTile;
-  if (const Character* player = currentPlayer()) {
+  if (const Character* player = world.player.get()) {
     const int px = static_cast<int>(player->x);
     const int py = static_cast<int>(player->y);
-    const FloorCell here = cellAtPixel(px, py);
+    const FloorCell here = map.cellAtPixel(px, py);
     if (here.kind == kRoomCell) {
       lit = here.roomMask;
       if (lit > 0) {
         // The room to light: the highest bit of the mask. A bit naming a room
         // the list does not hold lights no room.
-        litRoom = room(std::bit_width(static_cast<unsigned>(lit)) - 1);
+        litRoom = map.room(std::bit_width(static_cast<unsigned>(lit)) - 1);
         if (litRoom == nullptr) lit = -1;
       }
     }
@@ -168,7 +176,7 @@ void FloorMap::draw(ScreenContext& context) {
       if (i == pr + 1) rowShade = kShadeRowBelow;
     }
     for (int j = 0; j < kSize; ++j) {
-      const FloorCell& cell = cells[static_cast<std::size_t>(j + kSize * i)];
+      const FloorCell& cell = map.cells[static_cast<std::size_t>(j + kSize * i)];
       if (cell.kind == kEmptyCell) continue;
       const double left = static_cast<double>(kTile) * j;
       const double top = static_cast<double>(kTile) * i;
@@ -198,7 +206,7 @@ void FloorMap::draw(ScreenContext& context) {
   }
 }
 
-void FloorMap::drawTile(ScreenContext& context, int row, int shade, int column) {
+void FloorRenderer::drawTile(ScreenContext& context, int row, int shade, int column) {
   QuadVertices quad;
   makeGroundQuad(quad, static_cast<double>(kTile) * column, static_cast<double>(kTile) * row, 0.0, kTile,
                  kTile);
@@ -217,12 +225,13 @@ void FloorMap::drawTile(ScreenContext& context, int row, int shade, int column) 
   drawGroundPolygon(context, tileSheet, quad, 0, false);
 }
 
-void FloorMap::drawMinimap() {
+void FloorRenderer::drawMinimap(const World& world) {
   // The map is centred on the player and turned with the camera: without
   // either there is nothing to draw.
-  const Character* player = currentPlayer();
-  if (player == nullptr || gameContext->camera == nullptr) return;
-  const Camera& camera = *gameContext->camera;
+  const Character* player = world.player.get();
+  if (player == nullptr || world.camera == nullptr) return;
+  const Camera& camera = *world.camera;
+  const FloorMap* map = world.floorMap.get();
   const double px = player->x;
   const double py = player->y;
 
@@ -231,7 +240,7 @@ void FloorMap::drawMinimap() {
                   MakeScreenColor(kDiscDarkening, kDiscDarkening, kDiscDarkening), 1);
 
   SetBlendMode(platform::blend::Add, kCellBlendStrength);
-  if (cellsReady) {
+  if (map != nullptr && map->cellsReady) {
     const int pc = static_cast<int>(px / kTile);
     const int pr = static_cast<int>(py / kTile);
     const int corridor = screenColour(kCorridorColour);
@@ -245,7 +254,7 @@ void FloorMap::drawMinimap() {
       if (r < 0 || r >= kSize) continue;
       for (int c = pc - kReachTilesBefore; c <= pc + kReachTilesAfter; ++c) {
         if (c < 0 || c >= kSize) continue;
-        const int kind = cells[static_cast<std::size_t>(c + kSize * r)].kind;
+        const int kind = map->cells[static_cast<std::size_t>(c + kSize * r)].kind;
         if (kind != kCorridorCell && kind != kRoomCell) continue;
         if (!withinReach(static_cast<double>(kTile) * c - px, static_cast<double>(kTile) * r - py)) {
           continue;
@@ -266,20 +275,20 @@ void FloorMap::drawMinimap() {
   DrawRectangleShape(kMinimapX - kMarkerHalf, kMinimapY - kMarkerHalf, kMinimapX - kMarkerHalf + kMarkerSize,
                      kMinimapY - kMarkerHalf + kMarkerSize, screenColour(kPlayerColour), 1);
 
-  if (gameContext->floorItems) {
-    gameContext->floorItems->collectVisible(scratchPoints);
+  if (world.floorItems) {
+    world.floorItems->collectVisible(world, scratchPoints);
     for (const FloorPoint& p : scratchPoints) {
       drawMarker(camera, px, py, p, screenColour(kItemColour), 1);
     }
   }
-  if (gameContext->monsters) {
-    gameContext->monsters->collectVisible(scratchPoints);
+  if (world.monsters) {
+    world.monsters->collectVisible(world, scratchPoints);
     for (const FloorPoint& p : scratchPoints) {
       drawMarker(camera, px, py, p, screenColour(kMonsterColour), 1);
     }
   }
-  if (gameContext->fieldEffects) {
-    gameContext->fieldEffects->collectShown(scratchPoints);
+  if (world.fieldEffects) {
+    world.fieldEffects->collectShown(scratchPoints);
     // The first of the list (normally the stairs) as a red outline, every
     // later one filled grey.
     for (std::size_t k = 0; k < scratchPoints.size(); ++k) {
