@@ -46,9 +46,7 @@ ModeDungeonStandIn::ModeDungeonStandIn(ScreenContext& screen) : screen_(screen) 
 
 ModeDungeonStandIn::~ModeDungeonStandIn() { leave(); }
 
-void ModeDungeonStandIn::enter() {
-  if (entered_) return;
-  entered_ = true;
+void ModeDungeonStandIn::onEnter() {
   const SaveRecord& record = SaveData::instance().record;
   floor = record.floor >= 1 ? record.floor : 1;
 
@@ -73,9 +71,7 @@ void ModeDungeonStandIn::enter() {
   buildFloor();
 }
 
-void ModeDungeonStandIn::leave() {
-  if (!entered_) return;
-  entered_ = false;
+void ModeDungeonStandIn::onLeave() {
   if (gameContext != nullptr && gameContext->player != nullptr) gameContext->player->sprite = nullptr;
   heroineSheet_.reset();
   sharedUnitShadow = nullptr;
@@ -84,7 +80,7 @@ void ModeDungeonStandIn::leave() {
 }
 
 void ModeDungeonStandIn::markNeededContext() {
-  if (!entered_) return;
+  if (!isEntered()) return;
   for (int index : {GameContext::kDungeon, GameContext::kFloorMap, GameContext::kPlayer, GameContext::kMonsters,
                     GameContext::kFloorItems, GameContext::kFieldEffects}) {
     gameContext->releaseFlags[index] = 0;
@@ -161,7 +157,7 @@ void ModeDungeonStandIn::walk() {
 void ModeDungeonStandIn::draw() {
   SetBlendMode(platform::blend::None, 255);
   DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(0, 0, 0), 1);
-  if (!entered_) return;
+  if (!isEntered()) return;
   FloorMap& map = *gameContext->floorMap;
   map.draw(screen_);
   map.drawList.draw(screen_);

@@ -16,8 +16,6 @@ class ModeDungeonStandIn : public IEventMode {
   explicit ModeDungeonStandIn(ScreenContext& screen);
   ~ModeDungeonStandIn() override;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
   void markNeededContext() override;
@@ -26,12 +24,13 @@ class ModeDungeonStandIn : public IEventMode {
   int floor = 1;
 
  private:
+  void onEnter() override;
+  void onLeave() override;
   void buildFloor();
   void turnCamera();
   void walk();
 
   ScreenContext& screen_;
-  bool entered_ = false;
   // Decide faded the screen out; the next floor is built before fading in.
   bool nextFloorPending_ = false;
   DX_Texture shadow_;

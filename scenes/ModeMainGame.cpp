@@ -38,9 +38,7 @@ ModeMainGame::ModeMainGame(ScreenContext& screen) : screen(screen) { enter(); }
 
 ModeMainGame::~ModeMainGame() { leave(); }
 
-void ModeMainGame::enter() {
-  if (entered) return;
-  entered = true;
+void ModeMainGame::onEnter() {
   quitToTitle = false;
   maxStepsPerFrame = 2;
 
@@ -86,9 +84,7 @@ void ModeMainGame::fillStackFromSave() {
   modes.push_back(makeMapName(screen));
 }
 
-void ModeMainGame::leave() {
-  if (!entered) return;
-  entered = false;
+void ModeMainGame::onLeave() {
   clearModes();
   context_->releaseAll();
   context_.reset();

@@ -20,23 +20,15 @@ constexpr int kFontSize = 24;
 
 ModeOP::ModeOP(ScreenContext& screen)
     : screen_(screen), viewer_(kTextX, kTextY, kFontSize, &resource(kOpeningText)) {
-  entered_ = true;
-  frames_ = 0;
+  enter();
 }
 
 ModeOP::~ModeOP() { leave(); }
 
-void ModeOP::enter() {
-  if (entered_) return;
-  entered_ = true;
-  frames_ = 0;
-}
+// The viewer loads its text as it is built, so entering only restarts the fade.
+void ModeOP::onEnter() { frames_ = 0; }
 
-void ModeOP::leave() {
-  if (!entered_) return;
-  entered_ = false;
-  viewer_.release();
-}
+void ModeOP::onLeave() { viewer_.release(); }
 
 int ModeOP::update() {
   // The opening's script carries no commands for its owner.

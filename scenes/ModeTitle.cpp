@@ -19,9 +19,7 @@ ModeTitle::~ModeTitle() {
   picture_.unload();
 }
 
-void ModeTitle::enter() {
-  if (entered_) return;
-  entered_ = true;
+void ModeTitle::onEnter() {
   fadeFrames_ = kFadeSteps;
   picture_.load(resource(kTitlePicture));
   menu_ = std::make_unique<TitleMenuWindow>(screen_);
@@ -29,11 +27,7 @@ void ModeTitle::enter() {
   nextMode = Stay;
 }
 
-void ModeTitle::leave() {
-  if (!entered_) return;
-  entered_ = false;
-  menu_.reset();
-}
+void ModeTitle::onLeave() { menu_.reset(); }
 
 int ModeTitle::update() {
   if (fadeFrames_ > 0) --fadeFrames_;

@@ -25,8 +25,6 @@ class ModeTitle : public IGameMode {
   explicit ModeTitle(ScreenContext& screen);
   ~ModeTitle() override;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
 
@@ -36,8 +34,10 @@ class ModeTitle : public IGameMode {
   int nextMode = Stay;
 
  private:
+  void onEnter() override;
+  void onLeave() override;
+
   ScreenContext& screen_;
-  bool entered_ = false;
   int fadeFrames_ = 0;
   DX_Texture picture_;
   std::unique_ptr<TitleMenuWindow> menu_;

@@ -40,9 +40,12 @@ class ProbeMode : public IGameMode {
  public:
   explicit ProbeMode(std::string name) : name_(std::move(name)) {
     journal->events.push_back(name_ + " built");
+    enter();
   }
-  ~ProbeMode() override { journal->events.push_back(name_ + " deleted"); }
-  void leave() override { journal->events.push_back(name_ + " left"); }
+  ~ProbeMode() override {
+    leave();
+    journal->events.push_back(name_ + " deleted");
+  }
   int update() override {
     ++journal->updates;
     journal->events.push_back(name_ + " update");
@@ -54,6 +57,8 @@ class ProbeMode : public IGameMode {
   }
 
  private:
+  void onLeave() override { journal->events.push_back(name_ + " left"); }
+
   std::string name_;
 };
 

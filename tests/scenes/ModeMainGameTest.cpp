@@ -73,12 +73,6 @@ class ProbeMode : public IEventMode {
     leave();
     log("deleted");
   }
-  void enter() override {
-    if (entered_) return;
-    entered_ = true;
-    log("enter");
-  }
-  void leave() override { entered_ = false; }
   int update() override {
     ++updates_;
     log("update");
@@ -90,11 +84,12 @@ class ProbeMode : public IEventMode {
     DrawRectangleShape(0, 0, 640, 480, MakeScreenColor(255, 255, 255), 1);
   }
   void markNeededContext() override {
-    if (!entered_) return;
+    if (!isEntered()) return;
     for (int index : keeps_) gameContext->releaseFlags[static_cast<std::size_t>(index)] = 0;
   }
 
  private:
+  void onEnter() override { log("enter"); }
   void log(const std::string& what) {
     if (!journal) return;
     std::string event = name_;
@@ -107,7 +102,6 @@ class ProbeMode : public IEventMode {
   std::string name_;
   std::function<int(int)> answer_;
   std::vector<int> keeps_;
-  bool entered_ = false;
   int updates_ = 0;
 };
 
