@@ -155,8 +155,8 @@ void ModeDungeonStandIn::walk() {
 }
 
 void ModeDungeonStandIn::draw() {
-  SetBlendMode(platform::blend::None, 255);
-  DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(0, 0, 0), 1);
+  // Black over whatever lies below on the stack.
+  fillScreenGrey(screen_, platform::blend::None, 0);
   if (!isEntered()) return;
   FloorMap& map = *gameContext->floorMap;
   map.draw(screen_);

@@ -244,6 +244,5 @@ void ModeMainGame::draw() {
   // Subtracting v darkens every channel by v; the main loop resets the
   // blend mode before its overlay.
   const int v = fadeState == kFadingIn ? 255 - fadeFrames * 255 / kFadeSteps : fadeFrames * 255 / kFadeSteps;
-  SetBlendMode(3, 255);
-  DrawRectangleShape(0, 0, screen.width, screen.height, MakeScreenColor(v, v, v), 1);
+  fillScreenGrey(screen, platform::blend::Subtract, v);
 }

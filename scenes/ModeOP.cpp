@@ -47,8 +47,7 @@ void ModeOP::draw() {
   viewer_.draw();
   if (frames_ != 0) {
     const int grey = frames_ * 255 / kFadeSteps;
-    SetBlendMode(platform::blend::Subtract, 255);
-    DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
+    fillScreenGrey(screen_, platform::blend::Subtract, grey);
     SetBlendMode(platform::blend::None, 255);
   }
 }

@@ -55,8 +55,7 @@ void ModeTitle::draw() {
   menu_->draw(screen_);
   if (fadeFrames_ != 0) {
     const int grey = fadeFrames_ * 255 / kFadeSteps;
-    SetBlendMode(platform::blend::Subtract, 255);
-    DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
+    fillScreenGrey(screen_, platform::blend::Subtract, grey);
     SetBlendMode(platform::blend::None, 255);
   }
 }
