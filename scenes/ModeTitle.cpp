@@ -22,19 +22,24 @@ ModeTitle::~ModeTitle() {
 void ModeTitle::onEnter() {
   fadeFrames_ = kFadeSteps;
   picture_.load(resource(kTitlePicture));
-  menu_ = std::make_unique<TitleMenuWindow>(screen_);
+  menu_ = std::make_unique<TitleMenuWindow>(
+      screen_, [this](int slot, int chooserMode) { onSlotChosen(slot, chooserMode); });
   menu_->open();
-  nextMode = Stay;
+  nextMode_ = Stay;
 }
 
 void ModeTitle::onLeave() { menu_.reset(); }
+
+void ModeTitle::onSlotChosen(int /*slot*/, int chooserMode) {
+  nextMode_ = chooserMode == SelectSaveMenuWindow::Continue ? GoToGame : GoToOpening;
+}
 
 int ModeTitle::update() {
   if (fadeFrames_ > 0) --fadeFrames_;
   // The menu takes input while the picture still fades in.
   menu_->update();
   if (!menu_->active) return 1;
-  switch (nextMode) {
+  switch (nextMode_) {
     case GoToOpening:
       changeMode(std::make_unique<ModeOP>(screen_));
       break;

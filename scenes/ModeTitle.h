@@ -14,7 +14,7 @@ class ScreenContext;
 
 class ModeTitle : public IGameMode {
  public:
-  // What the save-slot chooser asks the title to do next.
+  // Where the title goes once a save slot has been chosen.
   enum NextMode : int {
     Stay = 0,
     GoToOpening = 1,
@@ -31,14 +31,16 @@ class ModeTitle : public IGameMode {
   // Null while the title is not entered.
   TitleMenuWindow* menu() { return menu_.get(); }
 
-  int nextMode = Stay;
-
  private:
   void onEnter() override;
   void onLeave() override;
+  // The save-slot chooser's report: the save file is selected, so the
+  // title switches once its menu's update returns.
+  void onSlotChosen(int slot, int chooserMode);
 
   ScreenContext& screen_;
   int fadeFrames_ = 0;
+  int nextMode_ = Stay;
   DX_Texture picture_;
   std::unique_ptr<TitleMenuWindow> menu_;
 };
