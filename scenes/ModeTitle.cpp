@@ -12,6 +12,8 @@ constexpr int kTitlePicture = 0;
 
 }  // namespace
 
+std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen) { return std::make_unique<ModeTitle>(screen); }
+
 ModeTitle::ModeTitle(ScreenContext& screen) : screen_(screen) { enter(); }
 
 ModeTitle::~ModeTitle() {

@@ -44,3 +44,6 @@ class ModeTitle : public IGameMode {
   DX_Texture picture_;
   std::unique_ptr<TitleMenuWindow> menu_;
 };
+
+// The first mode of a run, for `runGame`.
+std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen);

@@ -12,6 +12,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "scenes/ModeTitle.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,7 +33,7 @@ class GameRun : public ::testing::Test {
 
 TEST_F(GameRun, DrawsUntilEscape) {
   host.holdKey(platform::key::Escape, 90, 90);
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_EQ(host.framesPresented(), 90);
   EXPECT_FALSE(host.isOpen());
   EXPECT_TRUE(std::filesystem::exists("Config.ini"));
@@ -45,7 +46,7 @@ TEST_F(GameRun, DrawsUntilEscape) {
 TEST_F(GameRun, AMissingPictureEndsTheGameWithAMessage) {
   std::filesystem::remove(folder.path() / "Gfx" / "System" / "title.png");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(runGame(host), 1);
+  EXPECT_EQ(runGame(host, createTitleMode), 1);
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("Exception : DX_Texture::load"), std::string::npos);
   EXPECT_NE(message.find("Gfx/System/title.png"), std::string::npos) << "the message names the file";

@@ -89,7 +89,7 @@ TEST_F(TitleFlow, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
       titleRowsDrawn = t->menu()->pages[0] == std::vector<std::string>{"つづきから", "はじめから", "おわる"};
     }
   });
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_TRUE(titleRowsDrawn);
   // Eight closing steps and one more before the window counts as closed.
   EXPECT_EQ(host.passes(), 14 + 9);
@@ -106,7 +106,7 @@ TEST_F(TitleFlow, TheChooserListsFilesOnTwoPages) {
     if (SelectSaveMenuWindow* c = chooser()) pages = c->pages;
   });
   host.holdKey(platform::key::Escape, 30, 30);
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   const std::vector<std::vector<std::string>> expected = {
       {"SAVE FILE 00", "NO DATA", "NO DATA", "NO DATA", "NO DATA"},
       {"NO DATA", "NO DATA", "SAVE FILE 07", "NO DATA", "NO DATA"},
@@ -141,7 +141,7 @@ TEST_F(TitleFlow, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
         locationOnEntry = SaveData::instance().record.location;
       }
     });
-    EXPECT_EQ(runGame(run), 0);
+    EXPECT_EQ(runGame(run, createTitleMode), 0);
     platformUseHost(nullptr);
     int errorPlays = 0;
     for (const auto& call : run.soundCalls()) {
@@ -203,7 +203,7 @@ TEST_F(TitleFlow, NewGameOnSlot3TypesTheOpeningAndEntersTheHost) {
     if (dynamic_cast<ModeMainGame*>(currentMode())) ++gameFrames;
   });
 
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_LT(host.passes(), kLastPass) << "the host was reached";
   EXPECT_EQ(modes, (std::vector<std::string>{"title", "opening", "game"}));
   EXPECT_EQ(pageSeen, 1);
