@@ -17,7 +17,7 @@
 
 namespace {
 
-class GameRun : public ::testing::Test {
+class GameRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy(testsupport::gameFolder() / "Gfx", folder.path() / "Gfx",
@@ -31,7 +31,7 @@ class GameRun : public ::testing::Test {
   platform::HeadlessHost host;
 };
 
-TEST_F(GameRun, DrawsUntilEscape) {
+TEST_F(GameRunEndToEnd, DrawsUntilEscape) {
   host.holdKey(platform::key::Escape, 90, 90);
   EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_EQ(host.framesPresented(), 90);
@@ -43,7 +43,7 @@ TEST_F(GameRun, DrawsUntilEscape) {
   EXPECT_GT(lit, 640 * 480 / 2);
 }
 
-TEST_F(GameRun, AMissingPictureEndsTheGameWithAMessage) {
+TEST_F(GameRunEndToEnd, AMissingPictureEndsTheGameWithAMessage) {
   std::filesystem::remove(folder.path() / "Gfx" / "System" / "title.png");
   testing::internal::CaptureStderr();
   EXPECT_EQ(runGame(host, createTitleMode), 1);

@@ -462,7 +462,7 @@ class OldMode : public IGameMode {
 
 std::unique_ptr<IGameMode> firstOldMode(ScreenContext&) { return std::make_unique<OldMode>(); }
 
-TEST(PictureModeSwitch, KeepsWhatTheNewModeSharesAndReleasesWhatOnlyTheOldOneHeld) {
+TEST(PictureModeSwitchEndToEnd, KeepsWhatTheNewModeSharesAndReleasesWhatOnlyTheOldOneHeld) {
   testsupport::TempFolder folder;
   writeGrey(kTitle, 64, 48);
   writeGrey(kWindow, 32, 32);

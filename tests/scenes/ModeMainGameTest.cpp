@@ -413,7 +413,7 @@ std::unique_ptr<IGameMode> arrangedGame(ScreenContext& screen) {
   return game;
 }
 
-class MainGameRun : public ::testing::Test {
+class MainGameRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     copyGameFolder();
@@ -435,7 +435,7 @@ class MainGameRun : public ::testing::Test {
   Journal log;
 };
 
-TEST_F(MainGameRun, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSave) {
+TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSave) {
   struct Case {
     const char* name;
     std::function<void(ModeMainGame&)> arrange;
@@ -481,7 +481,7 @@ TEST_F(MainGameRun, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSav
   }
 }
 
-TEST_F(MainGameRun, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
+TEST_F(MainGameRunEndToEnd, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
   SaveData::instance().record.location = 1;
   arrange = [](ModeMainGame&) {};
   // Each stand-in leaves on Decide with a fade out and in (60 passes); the
@@ -502,7 +502,7 @@ TEST_F(MainGameRun, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackT
   EXPECT_GT(titlePass, 320);
 }
 
-TEST_F(MainGameRun, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
+TEST_F(MainGameRunEndToEnd, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
   arrange = [](ModeMainGame& g) {
     g.clearModes();
     g.pushMode(std::make_unique<ProbeMode>("only"));

@@ -53,7 +53,7 @@ SelectSaveMenuWindow* chooser() {
   return dynamic_cast<SelectSaveMenuWindow*>(t->menu()->child.get());
 }
 
-class TitleFlow : public ::testing::Test {
+class TitleFlowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* sub : {"Gfx", "Se", "Text"}) {
@@ -80,7 +80,7 @@ class TitleFlow : public ::testing::Test {
 
 // The title menu takes input from its eighth step, the chooser from its
 // eighth step after it opened.
-TEST_F(TitleFlow, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
+TEST_F(TitleFlowEndToEnd, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
   press(Down, {10, 12});
   press(Z, {14});
   bool titleRowsDrawn = false;
@@ -97,7 +97,7 @@ TEST_F(TitleFlow, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
   EXPECT_FALSE(fs::exists("save")) << "no slot chosen, no save written";
 }
 
-TEST_F(TitleFlow, TheChooserListsFilesOnTwoPages) {
+TEST_F(TitleFlowEndToEnd, TheChooserListsFilesOnTwoPages) {
   writeSave(0, 1);
   writeSave(7, 1);
   press(Z, {10});
@@ -115,7 +115,7 @@ TEST_F(TitleFlow, TheChooserListsFilesOnTwoPages) {
 }
 
 // "つづきから" on slot 7 (page 1, row 2), with and without a file there.
-TEST_F(TitleFlow, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
+TEST_F(TitleFlowEndToEnd, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
   for (const bool present : {false, true}) {
     SCOPED_TRACE(present ? "file present" : "NO DATA");
     testsupport::TempFolder inner;
@@ -161,7 +161,7 @@ TEST_F(TitleFlow, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
   }
 }
 
-TEST_F(TitleFlow, NewGameOnSlot3TypesTheOpeningAndEntersTheHost) {
+TEST_F(TitleFlowEndToEnd, NewGameOnSlot3TypesTheOpeningAndEntersTheHost) {
   writeSave(3, 0);  // a saved game in the slot is replaced by a new one
   press(Down, {10});
   press(Z, {12});
