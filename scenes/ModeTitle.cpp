@@ -12,7 +12,9 @@ constexpr int kTitlePicture = 0;
 
 }  // namespace
 
-std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen) { return std::make_unique<ModeTitle>(screen); }
+std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen) {
+  return std::make_unique<ModeTitle>(screen);
+}
 
 ModeTitle::ModeTitle(ScreenContext& screen) : screen_(screen) { enter(); }
 

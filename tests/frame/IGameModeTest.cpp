@@ -37,8 +37,11 @@ TEST(GameModeGuard, HooksRunOncePerEntryWhateverTheCalls) {
   for (const Case& c : cases) {
     HookLog mode;
     for (const char* call = c.calls; *call != '\0'; ++call) {
-      if (*call == 'e') mode.enter();
-      else mode.leave();
+      if (*call == 'e') {
+        mode.enter();
+      } else {
+        mode.leave();
+      }
     }
     EXPECT_EQ(mode.hooks, c.hooks) << "calls \"" << c.calls << "\"";
     EXPECT_EQ(mode.isEntered(), c.enteredAfter) << "calls \"" << c.calls << "\"";

@@ -52,7 +52,7 @@ const std::set<std::string> kTemporaryExceptions = {
 };
 
 struct IncludeLine {
-  std::string file;      // relative to the project, with '/'
+  std::string file;  // relative to the project, with '/'
   int number;
   std::string included;  // as written between the quotes or brackets
 };
@@ -97,7 +97,8 @@ std::string where(const IncludeLine& line) {
 }
 
 const FolderRule* ruleFor(const std::string& folder) {
-  const auto rule = std::find_if(kRules.begin(), kRules.end(), [&](const FolderRule& r) { return r.folder == folder; });
+  const auto rule =
+      std::find_if(kRules.begin(), kRules.end(), [&](const FolderRule& r) { return r.folder == folder; });
   return rule == kRules.end() ? nullptr : &*rule;
 }
 
@@ -121,7 +122,8 @@ TEST(LayoutRules, EachFolderIncludesOnlyTheFoldersBelowIt) {
     if (!namesGameFolder(line.included)) continue;
     const std::string target = topFolder(line.included);
     if (target == rule->folder) continue;
-    if (std::find(rule->mayInclude.begin(), rule->mayInclude.end(), target) != rule->mayInclude.end()) continue;
+    const auto& allowed = rule->mayInclude;
+    if (std::find(allowed.begin(), allowed.end(), target) != allowed.end()) continue;
     const std::string edge = line.file + " -> " + line.included;
     if (kTemporaryExceptions.count(edge) != 0) {
       exceptionsUsed.insert(edge);
@@ -133,14 +135,16 @@ TEST(LayoutRules, EachFolderIncludesOnlyTheFoldersBelowIt) {
   std::vector<std::string> stale;
   std::set_difference(kTemporaryExceptions.begin(), kTemporaryExceptions.end(), exceptionsUsed.begin(),
                       exceptionsUsed.end(), std::back_inserter(stale));
-  EXPECT_TRUE(stale.empty()) << "exceptions no longer needed, delete them: " << ::testing::PrintToString(stale);
+  EXPECT_TRUE(stale.empty()) << "exceptions no longer needed, delete them: "
+                             << ::testing::PrintToString(stale);
 }
 
 TEST(LayoutRules, OnlyThePlatformLayerIncludesSdl) {
   const std::regex sdl(R"(^(SDL2/)?SDL)");
   std::vector<std::string> offenders;
   for (const IncludeLine& line : includeLines(PROJECT_SOURCE_DIR_PATH)) {
-    if (topFolder(line.file) != "platform" && std::regex_search(line.included, sdl)) offenders.push_back(where(line));
+    if (topFolder(line.file) == "platform") continue;
+    if (std::regex_search(line.included, sdl)) offenders.push_back(where(line));
   }
   EXPECT_TRUE(offenders.empty()) << "SDL included outside platform/: " << ::testing::PrintToString(offenders);
 }
