@@ -1,7 +1,8 @@
 #include "frame/GameMain.h"
 #include "platform/SdlHost.h"
+#include "scenes/ModeTitle.h"
 
 int main() {
   platform::SdlHost host;
-  return runGame(host);
+  return runGame(host, createTitleMode);
 }

@@ -11,16 +11,15 @@ class Host;
 }
 class ScreenContext;
 
-// Builds the first mode of a run on the shared screen context.
+// Builds the first mode of a run on the shared screen context. The frame
+// knows no mode of the game, so whoever starts a run names the first one.
 using FirstModeFactory = std::unique_ptr<IGameMode> (*)(ScreenContext& screen);
 
-// The game's own first mode: the title.
-std::unique_ptr<IGameMode> createFirstMode(ScreenContext& screen);
-
-// Runs the game on `host` until it ends. 0 after a normal end, -1 when the
-// platform cannot start, 1 after a fatal error (a missing picture), which is
-// told on standard error and writes neither the settings nor the save.
-int runGame(platform::Host& host, FirstModeFactory firstMode = createFirstMode);
+// Runs the game on `host` from the mode `firstMode` builds, until it ends. 0
+// after a normal end, -1 when the platform cannot start, 1 after a fatal
+// error (a missing picture), which is told on standard error and writes
+// neither the settings nor the save.
+int runGame(platform::Host& host, FirstModeFactory firstMode);
 
 // The current top-level mode; null outside `runGame`.
 IGameMode* currentMode();

@@ -5,12 +5,34 @@
 class IGameMode {
  public:
   virtual ~IGameMode() = default;
-  // Makes the mode ready. Every mode calls its own `enter` from its
-  // constructor and its `leave` from its destructor, each guarded so that it
-  // takes effect once.
-  virtual void enter() {}
-  virtual void leave() {}
+
+  // Makes the mode ready, once: a second `enter` before a `leave` does
+  // nothing, and so does a `leave` of a mode that has not entered. The guard
+  // lives here so that no mode can run its hooks twice. A top-level mode
+  // enters from its constructor and leaves from its destructor (a base
+  // destructor cannot reach the mode's own hook, so each mode's destructor
+  // calls `leave` itself).
+  void enter() {
+    if (entered_) return;
+    entered_ = true;
+    onEnter();
+  }
+  void leave() {
+    if (!entered_) return;
+    entered_ = false;
+    onLeave();
+  }
+  bool isEntered() const { return entered_; }
+
   // One update step; a non-zero result ends the program.
   virtual int update() { return 0; }
   virtual void draw() {}
+
+ protected:
+  // What entering makes and leaving lets go of; each runs once per entry.
+  virtual void onEnter() {}
+  virtual void onLeave() {}
+
+ private:
+  bool entered_ = false;
 };

@@ -50,3 +50,8 @@ ScreenContext& sharedScreenContext() {
   static ScreenContext context;
   return context;
 }
+
+void fillScreenGrey(const ScreenContext& screen, int blend, int level) {
+  SetBlendMode(blend, 255);
+  DrawRectangleShape(0, 0, screen.width, screen.height, MakeScreenColor(level, level, level), 1);
+}

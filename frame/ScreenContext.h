@@ -40,3 +40,8 @@ class ScreenContext {
 
 // The program's shared screen context, made before the game starts.
 ScreenContext& sharedScreenContext();
+
+// Covers the whole screen with the grey `level` (0 black to 255 white) drawn
+// in the blend mode `blend`, which stays set. Subtractive, it is the fade of
+// the modes: every channel of what is already drawn darkens by `level`.
+void fillScreenGrey(const ScreenContext& screen, int blend, int level);

@@ -45,9 +45,7 @@ ModeDungeonStandIn::ModeDungeonStandIn(ScreenContext& screen) : screen_(screen) 
 
 ModeDungeonStandIn::~ModeDungeonStandIn() { leave(); }
 
-void ModeDungeonStandIn::enter() {
-  if (entered_) return;
-  entered_ = true;
+void ModeDungeonStandIn::onEnter() {
   const SaveRecord& record = SaveData::instance().record;
   floor = record.floor >= 1 ? record.floor : 1;
 
@@ -75,9 +73,7 @@ void ModeDungeonStandIn::enter() {
   buildFloor();
 }
 
-void ModeDungeonStandIn::leave() {
-  if (!entered_) return;
-  entered_ = false;
+void ModeDungeonStandIn::onLeave() {
   if (gameContext != nullptr) {
     World& world = gameContext->world;
     if (world.player != nullptr) world.player->sprite = nullptr;
@@ -91,7 +87,7 @@ void ModeDungeonStandIn::leave() {
 }
 
 void ModeDungeonStandIn::markNeededContext() {
-  if (!entered_) return;
+  if (!isEntered()) return;
   for (int index : {GameContext::kDungeon, GameContext::kFloorMap, GameContext::kPlayer, GameContext::kMonsters,
                     GameContext::kFloorItems, GameContext::kFieldEffects}) {
     gameContext->releaseFlags[index] = 0;
@@ -172,9 +168,9 @@ void ModeDungeonStandIn::walk() {
 }
 
 void ModeDungeonStandIn::draw() {
-  SetBlendMode(platform::blend::None, 255);
-  DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(0, 0, 0), 1);
-  if (!entered_) return;
+  // Black over whatever lies below on the stack.
+  fillScreenGrey(screen_, platform::blend::None, 0);
+  if (!isEntered()) return;
   World& world = gameContext->world;
   renderer_->draw(world, screen_);
   world.floorMap->drawList.draw(screen_);

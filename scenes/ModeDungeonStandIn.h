@@ -20,8 +20,6 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   explicit ModeDungeonStandIn(ScreenContext& screen);
   ~ModeDungeonStandIn() override;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
   void markNeededContext() override;
@@ -47,12 +45,13 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   int updateMask = 0;
 
  private:
+  void onEnter() override;
+  void onLeave() override;
   void buildFloor();
   void turnCamera();
   void walk();
 
   ScreenContext& screen_;
-  bool entered_ = false;
   // Decide faded the screen out; the next floor is built before fading in.
   bool nextFloorPending_ = false;
   // The world ended the floor; the next update goes on as after Decide.

@@ -38,9 +38,7 @@ ModeMainGame::ModeMainGame(ScreenContext& screen) : screen(screen) { enter(); }
 
 ModeMainGame::~ModeMainGame() { leave(); }
 
-void ModeMainGame::enter() {
-  if (entered) return;
-  entered = true;
+void ModeMainGame::onEnter() {
   quitToTitle = false;
   maxStepsPerFrame = 2;
 
@@ -86,9 +84,7 @@ void ModeMainGame::fillStackFromSave() {
   modes.push_back(makeMapName(screen));
 }
 
-void ModeMainGame::leave() {
-  if (!entered) return;
-  entered = false;
+void ModeMainGame::onLeave() {
   clearModes();
   context_->releaseAll();
   context_.reset();
@@ -248,6 +244,5 @@ void ModeMainGame::draw() {
   // Subtracting v darkens every channel by v; the main loop resets the
   // blend mode before its overlay.
   const int v = fadeState == kFadingIn ? 255 - fadeFrames * 255 / kFadeSteps : fadeFrames * 255 / kFadeSteps;
-  SetBlendMode(3, 255);
-  DrawRectangleShape(0, 0, screen.width, screen.height, MakeScreenColor(v, v, v), 1);
+  fillScreenGrey(screen, platform::blend::Subtract, v);
 }

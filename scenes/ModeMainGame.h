@@ -26,8 +26,6 @@ class ModeMainGame : public IGameMode {
   ModeMainGame(const ModeMainGame&) = delete;
   ModeMainGame& operator=(const ModeMainGame&) = delete;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
 
@@ -55,7 +53,6 @@ class ModeMainGame : public IGameMode {
   void playBgm(const ResourceEntry& entry);
 
   ScreenContext& screen;
-  bool entered = false;
   int fadeState = kNoFade;
   int fadeFrames = 0;
   int maxStepsPerFrame = 2;
@@ -67,6 +64,8 @@ class ModeMainGame : public IGameMode {
   std::vector<std::unique_ptr<IEventMode>> modes;
 
  private:
+  void onEnter() override;
+  void onLeave() override;
   void fillStackFromSave();
   void updateTopMode();
   void storePlayerIntoRecord();

@@ -19,23 +19,15 @@ constexpr int kFontSize = 24;
 
 ModeOP::ModeOP(ScreenContext& screen)
     : screen_(screen), viewer_(kTextX, kTextY, kFontSize, &resource(AssetId::OpeningText)) {
-  entered_ = true;
-  frames_ = 0;
+  enter();
 }
 
 ModeOP::~ModeOP() { leave(); }
 
-void ModeOP::enter() {
-  if (entered_) return;
-  entered_ = true;
-  frames_ = 0;
-}
+// The viewer loads its text as it is built, so entering only restarts the fade.
+void ModeOP::onEnter() { frames_ = 0; }
 
-void ModeOP::leave() {
-  if (!entered_) return;
-  entered_ = false;
-  viewer_.release();
-}
+void ModeOP::onLeave() { viewer_.release(); }
 
 int ModeOP::update() {
   // The opening's script carries no commands for its owner.
@@ -54,8 +46,7 @@ void ModeOP::draw() {
   viewer_.draw();
   if (frames_ != 0) {
     const int grey = frames_ * 255 / kFadeSteps;
-    SetBlendMode(platform::blend::Subtract, 255);
-    DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
+    fillScreenGrey(screen_, platform::blend::Subtract, grey);
     SetBlendMode(platform::blend::None, 255);
   }
 }

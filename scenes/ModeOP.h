@@ -14,16 +14,16 @@ class ModeOP : public IGameMode {
   explicit ModeOP(ScreenContext& screen);
   ~ModeOP() override;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
 
   const TextViewer& viewer() const { return viewer_; }
 
  private:
+  void onEnter() override;
+  void onLeave() override;
+
   ScreenContext& screen_;
-  bool entered_ = false;
   int frames_ = 0;  // steps since the text ended
   TextViewer viewer_;
 };

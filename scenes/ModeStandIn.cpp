@@ -21,16 +21,12 @@ ModeStandIn::ModeStandIn(ScreenContext& screen, std::string name) : name(std::mo
 
 ModeStandIn::~ModeStandIn() { leave(); }
 
-void ModeStandIn::enter() {
-  if (entered_) return;
-  entered_ = true;
+void ModeStandIn::onEnter() {
   FontCache::acquire(kNameFont);
   FontCache::acquire(kHintFont);
 }
 
-void ModeStandIn::leave() {
-  if (!entered_) return;
-  entered_ = false;
+void ModeStandIn::onLeave() {
   FontCache::release(kNameFont);
   FontCache::release(kHintFont);
 }
@@ -42,7 +38,7 @@ int ModeStandIn::update() {
 void ModeStandIn::draw() {
   SetBlendMode(0, 255);
   DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(16, 16, 32), 1);
-  if (!entered_) return;
+  if (!isEntered()) return;
   const int nameFont = FontCache::handle(kNameFont);
   const int hintFont = FontCache::handle(kHintFont);
   const int nameWidth = GetTextWidthWithFont(name.c_str(), static_cast<int>(name.size()), nameFont, 0);

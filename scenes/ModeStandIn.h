@@ -15,14 +15,14 @@ class ModeStandIn : public IEventMode {
   ModeStandIn(ScreenContext& screen, std::string name);
   ~ModeStandIn() override;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
 
   const std::string name;
 
  private:
+  void onEnter() override;
+  void onLeave() override;
+
   ScreenContext& screen_;
-  bool entered_ = false;
 };

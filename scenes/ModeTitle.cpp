@@ -6,6 +6,10 @@
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeOP.h"
 
+std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen) {
+  return std::make_unique<ModeTitle>(screen);
+}
+
 ModeTitle::ModeTitle(ScreenContext& screen) : screen_(screen) { enter(); }
 
 ModeTitle::~ModeTitle() {
@@ -13,20 +17,19 @@ ModeTitle::~ModeTitle() {
   picture_.unload();
 }
 
-void ModeTitle::enter() {
-  if (entered_) return;
-  entered_ = true;
+void ModeTitle::onEnter() {
   fadeFrames_ = kFadeSteps;
   picture_.load(resource(AssetId::TitlePicture));
-  menu_ = std::make_unique<TitleMenuWindow>(screen_);
+  menu_ = std::make_unique<TitleMenuWindow>(
+      screen_, [this](int slot, int chooserMode) { onSlotChosen(slot, chooserMode); });
   menu_->open();
-  nextMode = Stay;
+  nextMode_ = Stay;
 }
 
-void ModeTitle::leave() {
-  if (!entered_) return;
-  entered_ = false;
-  menu_.reset();
+void ModeTitle::onLeave() { menu_.reset(); }
+
+void ModeTitle::onSlotChosen(int /*slot*/, int chooserMode) {
+  nextMode_ = chooserMode == SelectSaveMenuWindow::Continue ? GoToGame : GoToOpening;
 }
 
 int ModeTitle::update() {
@@ -34,7 +37,7 @@ int ModeTitle::update() {
   // The menu takes input while the picture still fades in.
   menu_->update();
   if (!menu_->active) return 1;
-  switch (nextMode) {
+  switch (nextMode_) {
     case GoToOpening:
       changeMode(std::make_unique<ModeOP>(screen_));
       break;
@@ -55,8 +58,7 @@ void ModeTitle::draw() {
   menu_->draw(screen_);
   if (fadeFrames_ != 0) {
     const int grey = fadeFrames_ * 255 / kFadeSteps;
-    SetBlendMode(platform::blend::Subtract, 255);
-    DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
+    fillScreenGrey(screen_, platform::blend::Subtract, grey);
     SetBlendMode(platform::blend::None, 255);
   }
 }

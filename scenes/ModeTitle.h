@@ -14,7 +14,7 @@ class ScreenContext;
 
 class ModeTitle : public IGameMode {
  public:
-  // What the save-slot chooser asks the title to do next.
+  // Where the title goes once a save slot has been chosen.
   enum NextMode : int {
     Stay = 0,
     GoToOpening = 1,
@@ -25,20 +25,25 @@ class ModeTitle : public IGameMode {
   explicit ModeTitle(ScreenContext& screen);
   ~ModeTitle() override;
 
-  void enter() override;
-  void leave() override;
   int update() override;
   void draw() override;
 
   // Null while the title is not entered.
   TitleMenuWindow* menu() { return menu_.get(); }
 
-  int nextMode = Stay;
-
  private:
+  void onEnter() override;
+  void onLeave() override;
+  // The save-slot chooser's report: the save file is selected, so the
+  // title switches once its menu's update returns.
+  void onSlotChosen(int slot, int chooserMode);
+
   ScreenContext& screen_;
-  bool entered_ = false;
   int fadeFrames_ = 0;
+  int nextMode_ = Stay;
   DX_Texture picture_;
   std::unique_ptr<TitleMenuWindow> menu_;
 };
+
+// The first mode of a run, for `runGame`.
+std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen);

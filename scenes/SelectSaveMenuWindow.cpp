@@ -1,10 +1,9 @@
 #include "scenes/SelectSaveMenuWindow.h"
 
 #include <cstdio>
+#include <utility>
 
-#include "frame/GameMain.h"
 #include "frame/SaveData.h"
-#include "scenes/ModeTitle.h"
 
 namespace {
 
@@ -27,9 +26,6 @@ std::string withDigit(const char* text, std::size_t index, int slot) {
   return s;
 }
 
-// The title that opened the chooser: the request for the next mode goes there.
-ModeTitle* title() { return dynamic_cast<ModeTitle*>(currentMode()); }
-
 }  // namespace
 
 bool fileExists(const std::string& path) {
@@ -43,8 +39,8 @@ std::string SelectSaveMenuWindow::saveFileName(int slot) { return withDigit(kFil
 
 std::string SelectSaveMenuWindow::slotLabel(int slot) { return withDigit(kLabelTemplate, kLabelDigit, slot); }
 
-SelectSaveMenuWindow::SelectSaveMenuWindow(int mode, ScreenContext& screen)
-    : MenuWindow(kLineHeight, kFontSize), mode(mode), screen_(screen) {
+SelectSaveMenuWindow::SelectSaveMenuWindow(int mode, ScreenContext& screen, OnChosen onChosen)
+    : MenuWindow(kLineHeight, kFontSize), mode(mode), screen_(screen), onChosen_(std::move(onChosen)) {
   errorSound.load(resource(AssetId::ErrorSound));
   pages.resize(kSlots / kSlotsPerPage);
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -65,19 +61,18 @@ void SelectSaveMenuWindow::onDecide(int page, int row) {
     return;
   }
   if (row < 0) return;
-  const std::string file = saveFileName(page * kSlotsPerPage + row);
-  ModeTitle* owner = title();
+  const int slot = page * kSlotsPerPage + row;
+  const std::string file = saveFileName(slot);
   if (mode == Continue) {
     if (!fileExists(file)) {
       errorSound.play(kPlayOnce);
       return;
     }
     SaveData::instance().open(file, true);
-    if (owner) owner->nextMode = ModeTitle::GoToGame;
   } else {
     // A new game in this slot: whatever the file holds is overwritten at the
     // next save.
     SaveData::instance().open(file, false);
-    if (owner) owner->nextMode = ModeTitle::GoToOpening;
   }
+  if (onChosen_) onChosen_(slot, mode);
 }

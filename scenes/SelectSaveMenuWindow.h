@@ -1,9 +1,10 @@
 // The ten-slot chooser of the title, five slots to a page: a slot reads
 // "SAVE FILE 0n" when its file exists and "NO DATA" otherwise, as found when
-// the chooser opens. Choosing a slot selects its save file and tells the
-// title where to go next.
+// the chooser opens. Choosing a slot selects its save file and tells its
+// owner which slot was chosen and for what.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frame/DX_Se.h"
@@ -19,8 +20,11 @@ class SelectSaveMenuWindow : public MenuWindow {
   };
   static constexpr int kSlots = 10;
   static constexpr int kSlotsPerPage = 5;
+  // Called once the save file of `slot` has been selected, with the
+  // chooser's mode (Continue or NewGame).
+  using OnChosen = std::function<void(int slot, int mode)>;
 
-  SelectSaveMenuWindow(int mode, ScreenContext& screen);
+  SelectSaveMenuWindow(int mode, ScreenContext& screen, OnChosen onChosen);
   ~SelectSaveMenuWindow() override;
 
   void onDecide(int page, int row) override;
@@ -35,6 +39,7 @@ class SelectSaveMenuWindow : public MenuWindow {
 
  private:
   ScreenContext& screen_;
+  OnChosen onChosen_;
 };
 
 // True when the file can be opened for reading.

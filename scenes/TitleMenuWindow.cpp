@@ -1,8 +1,7 @@
 #include "scenes/TitleMenuWindow.h"
 
 #include <memory>
-
-#include "scenes/SelectSaveMenuWindow.h"
+#include <utility>
 
 namespace {
 
@@ -13,7 +12,8 @@ constexpr int kY = 360;
 
 }  // namespace
 
-TitleMenuWindow::TitleMenuWindow(ScreenContext& screen) : MenuWindow(kLineHeight, kFontSize), screen_(screen) {
+TitleMenuWindow::TitleMenuWindow(ScreenContext& screen, SelectSaveMenuWindow::OnChosen onSlotChosen)
+    : MenuWindow(kLineHeight, kFontSize), screen_(screen), onSlotChosen_(std::move(onSlotChosen)) {
   addRows({"つづきから", "はじめから", "おわる"}, kX, kY);
   // The title opens together with the picture's fade-in, without a sound.
   openSound.unload();
@@ -21,7 +21,7 @@ TitleMenuWindow::TitleMenuWindow(ScreenContext& screen) : MenuWindow(kLineHeight
 
 void TitleMenuWindow::onDecide(int, int row) {
   if (row == kContinue || row == kNewGame) {
-    child = std::make_unique<SelectSaveMenuWindow>(row, screen_);
+    child = std::make_unique<SelectSaveMenuWindow>(row, screen_, onSlotChosen_);
     child->open();
   } else if (row == kQuit) {
     close();

@@ -1,9 +1,11 @@
 // The title's three-row menu: continue, new game, quit. The first two open
-// the save-slot chooser as this window's child; quitting closes the window,
-// and the title ends the program once it has closed.
+// the save-slot chooser as this window's child, which reports its choice to
+// the menu's owner; quitting closes the window, and the title ends the
+// program once it has closed.
 #pragma once
 
 #include "frame/MenuWindow.h"
+#include "scenes/SelectSaveMenuWindow.h"
 
 class ScreenContext;
 
@@ -13,10 +15,12 @@ class TitleMenuWindow : public MenuWindow {
   static constexpr int kNewGame = 1;
   static constexpr int kQuit = 2;
 
-  explicit TitleMenuWindow(ScreenContext& screen);
+  // `onSlotChosen` is handed to every save-slot chooser the menu opens.
+  TitleMenuWindow(ScreenContext& screen, SelectSaveMenuWindow::OnChosen onSlotChosen);
 
   void onDecide(int page, int row) override;
 
  private:
   ScreenContext& screen_;
+  SelectSaveMenuWindow::OnChosen onSlotChosen_;
 };

@@ -12,11 +12,12 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "scenes/ModeTitle.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-class GameRun : public ::testing::Test {
+class GameRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy(testsupport::gameFolder() / "Gfx", folder.path() / "Gfx",
@@ -30,9 +31,9 @@ class GameRun : public ::testing::Test {
   platform::HeadlessHost host;
 };
 
-TEST_F(GameRun, DrawsUntilEscape) {
+TEST_F(GameRunEndToEnd, DrawsUntilEscape) {
   host.holdKey(platform::key::Escape, 90, 90);
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_EQ(host.framesPresented(), 90);
   EXPECT_FALSE(host.isOpen());
   EXPECT_TRUE(std::filesystem::exists("Config.ini"));
@@ -42,10 +43,10 @@ TEST_F(GameRun, DrawsUntilEscape) {
   EXPECT_GT(lit, 640 * 480 / 2);
 }
 
-TEST_F(GameRun, AMissingPictureEndsTheGameWithAMessage) {
+TEST_F(GameRunEndToEnd, AMissingPictureEndsTheGameWithAMessage) {
   std::filesystem::remove(folder.path() / "Gfx" / "System" / "title.png");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(runGame(host), 1);
+  EXPECT_EQ(runGame(host, createTitleMode), 1);
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("Exception : DX_Texture::load"), std::string::npos);
   EXPECT_NE(message.find("Gfx/System/title.png"), std::string::npos) << "the message names the file";

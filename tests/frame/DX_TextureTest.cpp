@@ -496,7 +496,7 @@ class OldMode : public IGameMode {
 
 std::unique_ptr<IGameMode> firstOldMode(ScreenContext&) { return std::make_unique<OldMode>(); }
 
-TEST(PictureModeSwitch, KeepsWhatTheNewModeSharesAndReleasesWhatOnlyTheOldOneHeld) {
+TEST(PictureModeSwitchEndToEnd, KeepsWhatTheNewModeSharesAndReleasesWhatOnlyTheOldOneHeld) {
   testsupport::TempFolder folder;
   writeGrey(AssetId::TitlePicture, 64, 48);
   writeGrey(AssetId::WindowSkin, 32, 32);

@@ -40,9 +40,12 @@ class ProbeMode : public IGameMode {
  public:
   explicit ProbeMode(std::string name) : name_(std::move(name)) {
     journal->events.push_back(name_ + " built");
+    enter();
   }
-  ~ProbeMode() override { journal->events.push_back(name_ + " deleted"); }
-  void leave() override { journal->events.push_back(name_ + " left"); }
+  ~ProbeMode() override {
+    leave();
+    journal->events.push_back(name_ + " deleted");
+  }
   int update() override {
     ++journal->updates;
     journal->events.push_back(name_ + " update");
@@ -54,6 +57,8 @@ class ProbeMode : public IGameMode {
   }
 
  private:
+  void onLeave() override { journal->events.push_back(name_ + " left"); }
+
   std::string name_;
 };
 
@@ -69,7 +74,7 @@ class MarkerBlock : public HandleBlock {
   bool* released_;
 };
 
-class GameMainRun : public ::testing::Test {
+class GameMainRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     journal = &log;
@@ -106,7 +111,7 @@ const char* const kDefaultConfig =
     "KeyBoard       : 200 : 208 : 203 : 205 : 44 : 45 : 46 : 30 : 31 : 32\r\n"
     "GamePad        : 4 : 1 : 2 : 3 : 5 : 6 : 7 : 8 : 9 : 10\r\n";
 
-TEST_F(GameMainRun, EscapeHeldAtStartRunsNoPassButShutsDownNormally) {
+TEST_F(GameMainRunEndToEnd, EscapeHeldAtStartRunsNoPassButShutsDownNormally) {
   host.holdKey(platform::key::Escape, 0, 0);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(log.updates, 0);
@@ -117,7 +122,7 @@ TEST_F(GameMainRun, EscapeHeldAtStartRunsNoPassButShutsDownNormally) {
   EXPECT_FALSE(host.isOpen());
 }
 
-TEST_F(GameMainRun, StartsWithTheSettingsWindowModeAndCaption) {
+TEST_F(GameMainRunEndToEnd, StartsWithTheSettingsWindowModeAndCaption) {
   host.closeAtPass(1);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(host.windowSettings().windowed) << "full screen by default";
@@ -125,7 +130,7 @@ TEST_F(GameMainRun, StartsWithTheSettingsWindowModeAndCaption) {
   EXPECT_EQ(host.windowSettings().caption, "くるみるた ver 1.02");
 }
 
-TEST_F(GameMainRun, EndsByClosedWindowEscapeOrUpdateResult) {
+TEST_F(GameMainRunEndToEnd, EndsByClosedWindowEscapeOrUpdateResult) {
   struct Case {
     const char* name;
     std::function<void(platform::HeadlessHost&, Journal&)> arrange;
@@ -149,7 +154,7 @@ TEST_F(GameMainRun, EndsByClosedWindowEscapeOrUpdateResult) {
   }
 }
 
-TEST_F(GameMainRun, OnTimeEveryPassIsDrawnAndPacedToTheSixtiethOfASecond) {
+TEST_F(GameMainRunEndToEnd, OnTimeEveryPassIsDrawnAndPacedToTheSixtiethOfASecond) {
   host.closeAtPass(31);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(log.updates, 30);
@@ -159,7 +164,7 @@ TEST_F(GameMainRun, OnTimeEveryPassIsDrawnAndPacedToTheSixtiethOfASecond) {
   EXPECT_EQ(host.now(), 500u);
 }
 
-TEST_F(GameMainRun, BehindTheClockSkipsDrawingButDrawsThe61stPass) {
+TEST_F(GameMainRunEndToEnd, BehindTheClockSkipsDrawingButDrawsThe61stPass) {
   host.setMsPerPump(40);
   host.closeAtPass(63);
   EXPECT_EQ(run(), 0);
@@ -167,7 +172,7 @@ TEST_F(GameMainRun, BehindTheClockSkipsDrawingButDrawsThe61stPass) {
   EXPECT_EQ(log.draws, 1) << "60 passes skipped in a row, then the 61st is drawn";
 }
 
-TEST_F(GameMainRun, WithoutSkippingEveryPassIsDrawnEvenWhenBehind) {
+TEST_F(GameMainRunEndToEnd, WithoutSkippingEveryPassIsDrawnEvenWhenBehind) {
   std::string config = kDefaultConfig;
   const std::size_t at = config.find("DrawSkip       : TRUE");
   config.replace(at + 17, 4, "FALSE");
@@ -180,7 +185,7 @@ TEST_F(GameMainRun, WithoutSkippingEveryPassIsDrawnEvenWhenBehind) {
   EXPECT_EQ(log.draws, 10);
 }
 
-TEST_F(GameMainRun, RatesAreShownInTheTopRightCorner) {
+TEST_F(GameMainRunEndToEnd, RatesAreShownInTheTopRightCorner) {
   host.closeAtPass(2);
   EXPECT_EQ(run(), 0);
   const auto& frame = host.lastFrame();
@@ -196,7 +201,7 @@ TEST_F(GameMainRun, RatesAreShownInTheTopRightCorner) {
   EXPECT_EQ(elsewhere, 0);
 }
 
-TEST_F(GameMainRun, ModeSwitchDrawsTheNewModeInTheSamePassAndReleasesOnlyThen) {
+TEST_F(GameMainRunEndToEnd, ModeSwitchDrawsTheNewModeInTheSamePassAndReleasesOnlyThen) {
   bool released = false;
   HandleSlot& marker = HandleRegistry::instance().slot(900);
   marker.refCount = 0;
@@ -219,7 +224,7 @@ TEST_F(GameMainRun, ModeSwitchDrawsTheNewModeInTheSamePassAndReleasesOnlyThen) {
   EXPECT_EQ(log.events, expected);
 }
 
-TEST_F(GameMainRun, AFatalErrorEndsWithoutWritingSettingsOrSave) {
+TEST_F(GameMainRunEndToEnd, AFatalErrorEndsWithoutWritingSettingsOrSave) {
   SaveData::instance().open("save/save03.KMsave", false);
   log.onUpdate = [](int n) -> int {
     if (n == 3) throw std::runtime_error("Exception : DX_Texture::load");
@@ -235,21 +240,21 @@ TEST_F(GameMainRun, AFatalErrorEndsWithoutWritingSettingsOrSave) {
   EXPECT_EQ(log.events.back(), "first deleted");
 }
 
-TEST_F(GameMainRun, ShutDownWritesTheChosenSave) {
+TEST_F(GameMainRunEndToEnd, ShutDownWritesTheChosenSave) {
   SaveData::instance().open("save/save07.KMsave", false);
   host.closeAtPass(1);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fs::file_size("save/save07.KMsave"), SaveRecord::kSize);
 }
 
-TEST_F(GameMainRun, NoDisplayEndsAtOnceWithMinusOne) {
+TEST_F(GameMainRunEndToEnd, NoDisplayEndsAtOnceWithMinusOne) {
   host.failOpen("no display available: test");
   EXPECT_EQ(run(), -1);
   EXPECT_TRUE(log.events.empty());
   EXPECT_FALSE(fs::exists("Config.ini"));
 }
 
-TEST(GameExecutable, ASecondCopyInTheSameFolderExitsWith255) {
+TEST(GameExecutableEndToEnd, ASecondCopyInTheSameFolderExitsWith255) {
   testsupport::TempFolder folder;
   platform::InstanceLock firstCopy;
   ASSERT_TRUE(firstCopy.acquire("game.lock"));

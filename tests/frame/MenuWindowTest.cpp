@@ -246,12 +246,12 @@ TEST_F(MenuWindowTest, SoundsOfOpeningMovingAndClosing) {
   EXPECT_EQ(handles, (std::vector<int>{*menu.openSound.block, *menu.cursorSound.block, *menu.closeSound.block}));
 }
 
-class MenuGoldenTest : public MenuWindowTest {
+class MenuGolden : public MenuWindowTest {
  protected:
   void SetUp() override { start(true); }
 };
 
-TEST_F(MenuGoldenTest, OpenMenuWithChildOverMessageWindow) {
+TEST_F(MenuGolden, OpenMenuWithChildOverMessageWindow) {
   ScreenContext screen;
   MessageWindow messages;
   for (const char* line : {"やくそうを使った。", "12ポイントの経験値を得た。", "次の階層に移動しますか？"}) {

@@ -380,7 +380,9 @@ TEST_F(ProjectionFrame, AnchoredPicturesTruncateTheHalvesOfOddSizes) {
 
 // ---- The scene ----
 
-TEST_F(ProjectionFrame, ProjectedSceneMatchesGolden) {
+using ProjectionGolden = ProjectionFrame;
+
+TEST_F(ProjectionGolden, ProjectedSceneMatchesGolden) {
   const auto disc = [](int x, int y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) < r; };
   // Two floor cells: flagstones and boards.
   writePicture("Gfx/BackGround/map0_0.png", 128, 64, [](int x, int y) -> std::uint32_t {

@@ -288,7 +288,9 @@ TEST_F(FontStoreTest, TheCacheIsBoundedAndForgetsARemovedFont) {
   EXPECT_EQ(fonts_.cacheCounts().cachedStrings, 1);
 }
 
-TEST_F(FontStoreTest, JapaneseTextInEverySizeMatchesTheGoldenImage) {
+using FontStoreGolden = FontStoreTest;
+
+TEST_F(FontStoreGolden, JapaneseTextInEverySizeMatchesTheGoldenImage) {
   auto canvas = std::make_unique<Canvas>();
   canvas->clear(0x101828);
   int y = 8;

@@ -73,12 +73,6 @@ class ProbeMode : public IEventMode {
     leave();
     log("deleted");
   }
-  void enter() override {
-    if (entered_) return;
-    entered_ = true;
-    log("enter");
-  }
-  void leave() override { entered_ = false; }
   int update() override {
     ++updates_;
     log("update");
@@ -90,11 +84,12 @@ class ProbeMode : public IEventMode {
     DrawRectangleShape(0, 0, 640, 480, MakeScreenColor(255, 255, 255), 1);
   }
   void markNeededContext() override {
-    if (!entered_) return;
+    if (!isEntered()) return;
     for (int index : keeps_) gameContext->releaseFlags[static_cast<std::size_t>(index)] = 0;
   }
 
  private:
+  void onEnter() override { log("enter"); }
   void log(const std::string& what) {
     if (!journal) return;
     std::string event = name_;
@@ -107,7 +102,6 @@ class ProbeMode : public IEventMode {
   std::string name_;
   std::function<int(int)> answer_;
   std::vector<int> keeps_;
-  bool entered_ = false;
   int updates_ = 0;
 };
 
@@ -419,7 +413,7 @@ std::unique_ptr<IGameMode> arrangedGame(ScreenContext& screen) {
   return game;
 }
 
-class MainGameRun : public ::testing::Test {
+class MainGameRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     copyGameFolder();
@@ -441,7 +435,7 @@ class MainGameRun : public ::testing::Test {
   Journal log;
 };
 
-TEST_F(MainGameRun, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSave) {
+TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSave) {
   struct Case {
     const char* name;
     std::function<void(ModeMainGame&)> arrange;
@@ -487,7 +481,7 @@ TEST_F(MainGameRun, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSav
   }
 }
 
-TEST_F(MainGameRun, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
+TEST_F(MainGameRunEndToEnd, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
   SaveData::instance().record.location = 1;
   arrange = [](ModeMainGame&) {};
   // Each stand-in leaves on Decide with a fade out and in (60 passes); the
@@ -508,7 +502,7 @@ TEST_F(MainGameRun, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackT
   EXPECT_GT(titlePass, 320);
 }
 
-TEST_F(MainGameRun, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
+TEST_F(MainGameRunEndToEnd, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
   arrange = [](ModeMainGame& g) {
     g.clearModes();
     g.pushMode(std::make_unique<ProbeMode>("only"));

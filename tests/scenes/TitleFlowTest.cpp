@@ -53,7 +53,7 @@ SelectSaveMenuWindow* chooser() {
   return dynamic_cast<SelectSaveMenuWindow*>(t->menu()->child.get());
 }
 
-class TitleFlow : public ::testing::Test {
+class TitleFlowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* sub : {"Gfx", "Se", "Text"}) {
@@ -80,7 +80,7 @@ class TitleFlow : public ::testing::Test {
 
 // The title menu takes input from its eighth step, the chooser from its
 // eighth step after it opened.
-TEST_F(TitleFlow, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
+TEST_F(TitleFlowEndToEnd, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
   press(Down, {10, 12});
   press(Z, {14});
   bool titleRowsDrawn = false;
@@ -89,7 +89,7 @@ TEST_F(TitleFlow, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
       titleRowsDrawn = t->menu()->pages[0] == std::vector<std::string>{"つづきから", "はじめから", "おわる"};
     }
   });
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_TRUE(titleRowsDrawn);
   // Eight closing steps and one more before the window counts as closed.
   EXPECT_EQ(host.passes(), 14 + 9);
@@ -97,7 +97,7 @@ TEST_F(TitleFlow, QuitEndsTheProgramNormallyAfterTheMenuHasClosed) {
   EXPECT_FALSE(fs::exists("save")) << "no slot chosen, no save written";
 }
 
-TEST_F(TitleFlow, TheChooserListsFilesOnTwoPages) {
+TEST_F(TitleFlowEndToEnd, TheChooserListsFilesOnTwoPages) {
   writeSave(0, 1);
   writeSave(7, 1);
   press(Z, {10});
@@ -106,7 +106,7 @@ TEST_F(TitleFlow, TheChooserListsFilesOnTwoPages) {
     if (SelectSaveMenuWindow* c = chooser()) pages = c->pages;
   });
   host.holdKey(platform::key::Escape, 30, 30);
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   const std::vector<std::vector<std::string>> expected = {
       {"SAVE FILE 00", "NO DATA", "NO DATA", "NO DATA", "NO DATA"},
       {"NO DATA", "NO DATA", "SAVE FILE 07", "NO DATA", "NO DATA"},
@@ -115,7 +115,7 @@ TEST_F(TitleFlow, TheChooserListsFilesOnTwoPages) {
 }
 
 // "つづきから" on slot 7 (page 1, row 2), with and without a file there.
-TEST_F(TitleFlow, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
+TEST_F(TitleFlowEndToEnd, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
   for (const bool present : {false, true}) {
     SCOPED_TRACE(present ? "file present" : "NO DATA");
     testsupport::TempFolder inner;
@@ -141,7 +141,7 @@ TEST_F(TitleFlow, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
         locationOnEntry = SaveData::instance().record.location;
       }
     });
-    EXPECT_EQ(runGame(run), 0);
+    EXPECT_EQ(runGame(run, createTitleMode), 0);
     platformUseHost(nullptr);
     int errorPlays = 0;
     for (const auto& call : run.soundCalls()) {
@@ -161,7 +161,7 @@ TEST_F(TitleFlow, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
   }
 }
 
-TEST_F(TitleFlow, NewGameOnSlot3TypesTheOpeningAndEntersTheHost) {
+TEST_F(TitleFlowEndToEnd, NewGameOnSlot3TypesTheOpeningAndEntersTheHost) {
   writeSave(3, 0);  // a saved game in the slot is replaced by a new one
   press(Down, {10});
   press(Z, {12});
@@ -203,7 +203,7 @@ TEST_F(TitleFlow, NewGameOnSlot3TypesTheOpeningAndEntersTheHost) {
     if (dynamic_cast<ModeMainGame*>(currentMode())) ++gameFrames;
   });
 
-  EXPECT_EQ(runGame(host), 0);
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
   EXPECT_LT(host.passes(), kLastPass) << "the host was reached";
   EXPECT_EQ(modes, (std::vector<std::string>{"title", "opening", "game"}));
   EXPECT_EQ(pageSeen, 1);

@@ -46,9 +46,9 @@ std::string firstDifference(const std::string& expected, const std::string& actu
   }
 }
 
-using FloorGoldenTest = FloorWorldFixture;
+using FloorGolden = FloorWorldFixture;
 
-TEST_F(FloorGoldenTest, SeedsMakeTheCheckedInFloors) {
+TEST_F(FloorGolden, SeedsMakeTheCheckedInFloors) {
   for (const GoldenFloor& g : kFloors) {
     const std::string name =
         std::to_string(g.dungeon) + "-" + std::to_string(g.floor) + "-" + std::to_string(g.seed) + ".txt";
