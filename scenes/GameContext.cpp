@@ -6,7 +6,7 @@ GameContext::~GameContext() { releaseAll(); }
 
 void GameContext::releaseObject(int index) {
   switch (index) {
-    case kEffects: break;  // the effect pool, once it exists
+    case kEffects: world.effects.reset(); break;
     case kFieldEffects: world.fieldEffects.reset(); break;
     case kFloorItems: world.floorItems.reset(); break;
     case kMonsters: world.monsters.reset(); break;
@@ -29,7 +29,7 @@ void GameContext::releaseAll() {
 
 bool GameContext::hasObject(int index) const {
   switch (index) {
-    case kEffects: return false;  // the effect pool, once it exists
+    case kEffects: return world.effects != nullptr;
     case kFieldEffects: return world.fieldEffects != nullptr;
     case kFloorItems: return world.floorItems != nullptr;
     case kMonsters: return world.monsters != nullptr;

@@ -52,8 +52,7 @@ class GameContext {
 
   // Deletes the object of one release index if present (for the player, the
   // world's reference is dropped) and leaves its field null. The world's
-  // objects (indexes 0-6) are the world record's members; the effect pool
-  // (index 0) does not exist yet, so its index deletes nothing.
+  // objects (indexes 0-6) are the world record's members.
   void releaseObject(int index);
   // Deletes every present object in the order the world needs: field
   // effects and the player first (the player stores itself into the save

@@ -12,6 +12,7 @@ void World::releaseAll() {
   player.reset();
   monsters.reset();
   floorItems.reset();
+  effects.reset();
   dungeon.reset();
   floorMap.reset();
 }

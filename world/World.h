@@ -23,6 +23,7 @@
 class Camera;
 class Character;
 class DX_Texture;
+class EffectPool;
 class IWorldHost;
 
 // An owned object of the world. The deleter travels with the pointer, so a
@@ -48,7 +49,7 @@ class World {
   World& operator=(const World&) = delete;
 
   // Deletes every present object in the safe order: the field effects, the
-  // player, the monsters, the floor items, (the effect pool), the dungeon
+  // player, the monsters, the floor items, the effect pool, the dungeon
   // descriptor, and the floor map last.
   void releaseAll();
 
@@ -78,6 +79,7 @@ class World {
   WorldSlot<MonsterList> monsters{nullptr, nullptr};
   WorldSlot<FloorItemTable> floorItems{nullptr, nullptr};
   WorldSlot<FieldEffectList> fieldEffects{nullptr, nullptr};
-  // The effect pool comes here when it exists: owned like the lists above,
-  // deleted after the floor items and before the dungeon descriptor.
+  // Declared only until the effects exist; the slot's own deleter lets the
+  // record own it without seeing the class.
+  WorldSlot<EffectPool> effects{nullptr, nullptr};
 };

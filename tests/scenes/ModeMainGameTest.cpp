@@ -120,9 +120,9 @@ ContextSlot<T> marker() {
   return ContextSlot<T>(reinterpret_cast<T*>(&markers[Index]), [](T*) { deleted.push_back(Index); });
 }
 
-// The effect pool (index 0) does not exist yet, so no marker stands for it.
 void fillContext(GameContext& context) {
   World& world = context.world;
+  world.effects = marker<EffectPool, GameContext::kEffects>();
   world.fieldEffects = marker<FieldEffectList, GameContext::kFieldEffects>();
   world.floorItems = marker<FloorItemTable, GameContext::kFloorItems>();
   world.monsters = marker<MonsterList, GameContext::kMonsters>();
@@ -349,9 +349,9 @@ TEST_F(MainGameSteps, APopDeletesTheObjectsNoEnteredModeKeeps) {
     bool messageKept;
   };
   const Case cases[] = {
-      {"village under an event", {village, {}}, false, {1, 3, 7, 8}, true},
+      {"village under an event", {village, {}}, false, {0, 1, 3, 7, 8}, true},
       {"dungeon under an event", {all, {}}, false, {}, true},
-      {"dungeon not yet entered under a card", {all, {}, village}, false, {1, 2, 3, 4, 5, 6, 7, 8}, false},
+      {"dungeon not yet entered under a card", {all, {}, village}, false, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
       {"entered dungeon under two events", {all, {}, {}}, true, {}, true},
   };
   for (const Case& c : cases) {
@@ -380,7 +380,7 @@ TEST_F(MainGameSteps, LeavingDeletesTheModesThenTheObjectsInOrder) {
   start(stackOf(std::make_unique<ProbeMode>("bottom"), std::make_unique<ProbeMode>("top")));
   fillContext(*gameContext);
   game.reset();
-  EXPECT_EQ(deleted, (std::vector<int>{1, 4, 3, 2, 6, 5, 7, 8}));
+  EXPECT_EQ(deleted, (std::vector<int>{1, 4, 3, 2, 0, 6, 5, 7, 8}));
   EXPECT_TRUE(log.saw("bottom deleted@0"));
   EXPECT_LT(log.passOf("bottom deleted"), 1);
   EXPECT_EQ(gameContext, nullptr);
