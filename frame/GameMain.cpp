@@ -36,7 +36,7 @@ void finishModeChange() {
 
 void drawRates(const FrameTimer& timer) {
   const int white = MakeScreenColor(255, 255, 255);
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   sharedScreenContext().resetBright();
   FontCache::select(kOverlayFont);
   drawFormatText(582, 0, white, "FPS%4.2f", timer.shownFps);
@@ -53,7 +53,7 @@ class OverlayFont {
 };
 
 void runMainLoop() {
-  FrameTimer timer(GetMillisecondCount(0));
+  FrameTimer timer(GetMillisecondCount());
   int skippedPasses = 0;
   const OverlayFont overlayFont;
   while (!IsKeyPressed(platform::key::Escape)) {
@@ -66,7 +66,7 @@ void runMainLoop() {
     if (result != 0) break;
     ++timer.frames;
 
-    const bool draw = Config::instance().drawSkip == 0 || timer.onTime(GetMillisecondCount(0)) ||
+    const bool draw = Config::instance().drawSkip == 0 || timer.onTime(GetMillisecondCount()) ||
                       skippedPasses >= kMaxSkippedPasses;
     if (draw) {
       current->draw();
@@ -76,7 +76,7 @@ void runMainLoop() {
       FlipScreen();
       timer.wait();
     } else {
-      timer.skipped(GetMillisecondCount(0));
+      timer.skipped(GetMillisecondCount());
       ++skippedPasses;
     }
   }

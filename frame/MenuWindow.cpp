@@ -13,7 +13,6 @@ namespace {
 constexpr int kCursorSound = 114;
 constexpr int kOpenSound = 115;
 constexpr int kCloseSound = 116;
-constexpr int kPlayOnce = 1;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ void MenuWindow::open() {
   opening = true;
   openFrames = 0;
   row = 0;
-  openSound.play(kPlayOnce);
+  openSound.play(platform::PlayKind::Once);
 }
 
 void MenuWindow::onChildClosed() {}
@@ -52,8 +51,8 @@ void MenuWindow::addRows(const std::vector<std::string>& texts, int x, int y) {
   int widest = 0;
   for (const std::string& text : texts) {
     pages[static_cast<std::size_t>(page)].push_back(text);
-    widest = std::max(widest, GetTextWidthWithFont(text.c_str(), static_cast<int>(text.size()),
-                                                   FontCache::currentFont(), 0));
+    widest = std::max(
+        widest, GetTextWidthWithFont(text.c_str(), static_cast<int>(text.size()), FontCache::currentFont()));
   }
   frame.x = x;
   frame.y = y;
@@ -64,7 +63,7 @@ void MenuWindow::addRows(const std::vector<std::string>& texts, int x, int y) {
 void MenuWindow::close() {
   opening = false;
   if (openFrames > kAnimationSteps) openFrames = kAnimationSteps;
-  closeSound.play(kPlayOnce);
+  closeSound.play(platform::PlayKind::Once);
 }
 
 void MenuWindow::closeChain() {
@@ -114,7 +113,7 @@ void MenuWindow::takeInput() {
     }
     if (moved) {
       onCursorMoved(page, row);
-      cursorSound.play(kPlayOnce);
+      cursorSound.play(platform::PlayKind::Once);
     }
   }
 
@@ -132,7 +131,7 @@ void MenuWindow::takeInput() {
     if (row < 0 && last >= 0) row = 0;
     onCursorMoved(page, row);
     frame.h = rowsOnPage() * lineHeight + 8;
-    cursorSound.play(kPlayOnce);
+    cursorSound.play(platform::PlayKind::Once);
   }
 
   // Each button is tested on its own: two in one frame give two calls.
@@ -153,7 +152,7 @@ void MenuWindow::draw(ScreenContext& screen) {
     const std::vector<std::string>& rows = pages[static_cast<std::size_t>(page)];
     for (std::size_t i = 0; i < rows.size(); ++i) {
       DrawTextWithFont(frame.x + 10, firstRow + static_cast<int>(i) * lineHeight, rows[i].c_str(), white,
-                       FontCache::currentFont(), 0, 0);
+                       FontCache::currentFont());
     }
     if (row >= 0 && row < rowsOnPage()) {
       const int top = firstRow + row * lineHeight;

@@ -139,9 +139,7 @@ void SetTransparentColor(int, int, int) {}
 
 void SetSamplingFilter(int filter) { state().canvas.setBilinear(filter != 0); }
 
-int GetMillisecondCount(int) {
-  return platform::started() ? static_cast<int>(state().host->milliseconds()) : 0;
-}
+int GetMillisecondCount() { return platform::started() ? static_cast<int>(state().host->milliseconds()) : 0; }
 
 void WaitMilliseconds(int ms) {
   if (platform::started() && ms > 0) state().host->sleep(ms);
@@ -186,13 +184,13 @@ int MakeScreenColor(int r, int g, int b) {
   return (clampChannel(r) << 16) | (clampChannel(g) << 8) | clampChannel(b);
 }
 
-int LoadImageToHandle(const char* path, int) { return path ? state().images.load(path) : -1; }
+int LoadImageToHandle(const char* path) { return path ? state().images.load(path) : -1; }
 
-int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles, int) {
+int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
   return path ? state().images.loadDivided(path, count, cols, rows, w, h, handles) : -1;
 }
 
-int DeleteImageHandle(int handle, int) { return state().images.remove(handle); }
+int DeleteImageHandle(int handle) { return state().images.remove(handle); }
 
 int GetImageSize(int handle, int* width, int* height) {
   const platform::TextureView* view = platform::picture(handle);
@@ -246,7 +244,7 @@ int SetDrawBrightness(int r, int g, int b) {
   return 0;
 }
 
-int SetBlendMode(int mode, int strength) {
+int SetBlendMode(platform::BlendMode mode, int strength) {
   state().canvas.setBlend(mode, strength);
   return 0;
 }
@@ -273,41 +271,37 @@ int DrawCircleShape(int x, int y, int radius, int colour, int filled) {
 
 // ---- Fonts and text -----------------------------------------------------------
 
-int CreateFontToHandle(const char*, int size, int, int, int, int, int, int, int) {
-  return state().fonts.create(size);
-}
+int CreateFontToHandle(int size) { return state().fonts.create(size); }
 
 int DeleteFontHandle(int handle) { return state().fonts.remove(handle); }
 
-int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font, int, int) {
+int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font) {
   if (!utf8Text) return -1;
   return state().fonts.draw(state().canvas, x, y, utf8Text, platform::toRgb(colour), font);
 }
 
-int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font, int) {
+int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font) {
   if (!utf8Text) return -1;
   return state().fonts.width(utf8Text, byteLength, font);
 }
 
 // ---- Sounds ---------------------------------------------------------------------
 
-int LoadSoundToHandle(const char* path, int voices, int) {
-  return path ? state().sounds.load(path, voices) : -1;
-}
+int LoadSoundToHandle(const char* path, int voices) { return path ? state().sounds.load(path, voices) : -1; }
 
 int SetSoundVolume(int volume, int handle) { return state().sounds.setVolume(handle, volume); }
 
-int PlaySoundHandle(int handle, int type, int) { return state().sounds.play(handle, type); }
+int PlaySoundHandle(int handle, platform::PlayKind kind) { return state().sounds.play(handle, kind); }
 
 int IsSoundPlaying(int handle) { return state().sounds.isPlaying(handle); }
 
 int StopSoundHandle(int handle) { return state().sounds.stop(handle); }
 
-int DeleteSoundHandle(int handle, int) { return state().sounds.remove(handle); }
+int DeleteSoundHandle(int handle) { return state().sounds.remove(handle); }
 
 // ---- Files ----------------------------------------------------------------------
 
-int OpenFileForReading(const char* path, int) { return path ? state().files.open(path) : 0; }
+int OpenFileForReading(const char* path) { return path ? state().files.open(path) : 0; }
 
 int ReadFileBlock(void* buffer, int size, int handle) {
   return state().files.readBlock(buffer, size, handle);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace platform {
 
 class Host;
@@ -32,8 +34,8 @@ class SoundStore {
   // undecodable or no sound can be made.
   int load(const std::string& path, int voices);
   int setVolume(int handle, int volume);
-  // type 1 once, 3 looping; anything else plays once.
-  int play(int handle, int type);
+  // Anything but PlayKind::Loop plays once.
+  int play(int handle, PlayKind kind);
   int isPlaying(int handle);
   int stop(int handle);
   int remove(int handle);

@@ -159,7 +159,7 @@ void ModeDungeonStandIn::walk() {
 }
 
 void ModeDungeonStandIn::draw() {
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(0, 0, 0), 1);
   if (!entered_) return;
   FloorMap& map = *gameContext->floorMap;
@@ -168,10 +168,10 @@ void ModeDungeonStandIn::draw() {
   map.drawMinimap();
   screen_.resetBright();
 
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   char title[96];
   std::snprintf(title, sizeof title, "%s  %dF", gameContext->dungeon->name().c_str(), floor);
   const int font = FontCache::handle(kFontSize);
-  DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font, 0, 0);
-  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 次の階", MakeScreenColor(200, 200, 160), font, 0, 0);
+  DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font);
+  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 次の階", MakeScreenColor(200, 200, 160), font);
 }

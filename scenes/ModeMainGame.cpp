@@ -145,7 +145,7 @@ void ModeMainGame::releaseUnusedContext() {
 void ModeMainGame::playBgm(const ResourceEntry& entry) {
   if (bgm.loaded && bgm.entry != nullptr && bgm.entry->slot == entry.slot) return;
   bgm.load(entry);
-  bgm.play(3);
+  bgm.play(platform::PlayKind::Loop);
 }
 
 void ModeMainGame::storePlayerIntoRecord() {
@@ -248,6 +248,6 @@ void ModeMainGame::draw() {
   // Subtracting v darkens every channel by v; the main loop resets the
   // blend mode before its overlay.
   const int v = fadeState == kFadingIn ? 255 - fadeFrames * 255 / kFadeSteps : fadeFrames * 255 / kFadeSteps;
-  SetBlendMode(3, 255);
+  SetBlendMode(platform::BlendMode::Subtract, 255);
   DrawRectangleShape(0, 0, screen.width, screen.height, MakeScreenColor(v, v, v), 1);
 }

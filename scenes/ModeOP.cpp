@@ -51,12 +51,12 @@ int ModeOP::update() {
 
 void ModeOP::draw() {
   ClearScreen();
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   viewer_.draw();
   if (frames_ != 0) {
     const int grey = frames_ * 255 / kFadeSteps;
-    SetBlendMode(platform::blend::Subtract, 255);
+    SetBlendMode(platform::BlendMode::Subtract, 255);
     DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
-    SetBlendMode(platform::blend::None, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
   }
 }

@@ -55,14 +55,14 @@ int ModeTitle::update() {
 
 void ModeTitle::draw() {
   ClearScreen();
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   screen_.resetBright();
   picture_.draw(0, 0, 0);
   menu_->draw(screen_);
   if (fadeFrames_ != 0) {
     const int grey = fadeFrames_ * 255 / kFadeSteps;
-    SetBlendMode(platform::blend::Subtract, 255);
+    SetBlendMode(platform::BlendMode::Subtract, 255);
     DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(grey, grey, grey), 1);
-    SetBlendMode(platform::blend::None, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
   }
 }

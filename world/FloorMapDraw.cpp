@@ -132,7 +132,7 @@ const Character* currentPlayer() { return gameContext != nullptr ? gameContext->
 
 void FloorMap::draw(ScreenContext& context) {
   if (!cellsReady) return;
-  SetBlendMode(platform::blend::None, kFullStrength);
+  SetBlendMode(platform::BlendMode::None, kFullStrength);
   context.resetBright();
 
   // Without a player nothing is lit: no room and no 3 × 3 cells.
@@ -226,11 +226,11 @@ void FloorMap::drawMinimap() {
   const double px = player->x;
   const double py = player->y;
 
-  SetBlendMode(platform::blend::Subtract, kFullStrength);
+  SetBlendMode(platform::BlendMode::Subtract, kFullStrength);
   DrawCircleShape(kMinimapX, kMinimapY, kDiscRadius,
                   MakeScreenColor(kDiscDarkening, kDiscDarkening, kDiscDarkening), 1);
 
-  SetBlendMode(platform::blend::Add, kCellBlendStrength);
+  SetBlendMode(platform::BlendMode::Add, kCellBlendStrength);
   if (cellsReady) {
     const int pc = static_cast<int>(px / kTile);
     const int pr = static_cast<int>(py / kTile);
@@ -291,7 +291,7 @@ void FloorMap::drawMinimap() {
     }
   }
 
-  SetBlendMode(platform::blend::None, kFullStrength);
+  SetBlendMode(platform::BlendMode::None, kFullStrength);
   minimapCircle.drawRotated(kMinimapX, kMinimapY, minimapCircle.width() / 2, minimapCircle.height() / 2, 1.0,
                             -camera.yaw, 1, 0);
 }

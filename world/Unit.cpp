@@ -32,7 +32,7 @@ void Unit::updateDepth() { depth = depthKeyAt(*gameContext->camera, x, y, 0); }
 bool Unit::isVisible() const { return isVisibleOnFloor(x, y); }
 
 void Unit::draw(ScreenContext& context) {
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   context.resetBright();
   drawSprite(context);
 }

@@ -80,24 +80,24 @@ TEST_F(PlatformApi, NoDisplayFailsStartAndLeavesNothingHeld) {
 
 TEST_F(PlatformApi, CallsBeforeStartAreHarmless) {
   EXPECT_EQ(SetDrawBrightness(10, 20, 30), 0);
-  EXPECT_EQ(SetBlendMode(1, 128), 0);
-  EXPECT_EQ(GetMillisecondCount(0), 0);
+  EXPECT_EQ(SetBlendMode(platform::BlendMode::Alpha, 128), 0);
+  EXPECT_EQ(GetMillisecondCount(), 0);
   EXPECT_NE(ProcessMessage(), 0);
   EXPECT_EQ(IsKeyPressed(platform::key::Escape), 0);
   EXPECT_EQ(GetPadInputBits(1), 0);
   EXPECT_EQ(FlipScreen(), -1);
   WaitMilliseconds(100);
-  EXPECT_EQ(OpenFileForReading("no such file", 0), 0);
+  EXPECT_EQ(OpenFileForReading("no such file"), 0);
 }
 
 TEST_F(PlatformApi, VirtualClockMovesOnlyByWaiting) {
   start();
-  const int before = GetMillisecondCount(0);
-  EXPECT_EQ(GetMillisecondCount(0), before);
+  const int before = GetMillisecondCount();
+  EXPECT_EQ(GetMillisecondCount(), before);
   WaitMilliseconds(16);
   WaitMilliseconds(0);
   WaitMilliseconds(-5);
-  EXPECT_EQ(GetMillisecondCount(0), before + 16);
+  EXPECT_EQ(GetMillisecondCount(), before + 16);
 }
 
 TEST_F(PlatformApi, ScriptedKeysAndPadFollowThePasses) {
@@ -161,9 +161,9 @@ TEST_F(PlatformApi, InvalidHandlesDoNothing) {
     EXPECT_EQ(DrawImageRotated(5, 5, 0, 0, 1.0, 0.5, handle, 0, 0), -1);
     int w = 7, h = 7;
     EXPECT_EQ(GetImageSize(handle, &w, &h), -1);
-    EXPECT_EQ(DeleteImageHandle(handle, 0), -1);
-    EXPECT_EQ(PlaySoundHandle(handle, 1, 1), -1);
-    EXPECT_EQ(DeleteSoundHandle(handle, 0), -1);
+    EXPECT_EQ(DeleteImageHandle(handle), -1);
+    EXPECT_EQ(PlaySoundHandle(handle, platform::PlayKind::Once), -1);
+    EXPECT_EQ(DeleteSoundHandle(handle), -1);
     EXPECT_EQ(ReadFileLine(nullptr, handle), -1);
   }
   FlipScreen();
@@ -177,7 +177,7 @@ TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
   ASSERT_TRUE(platform::writePng("sheet.png", pixels.data(), 4, 2));
   start();
 
-  const int whole = LoadImageToHandle("sheet.png", 0);
+  const int whole = LoadImageToHandle("sheet.png");
   ASSERT_GT(whole, 0);
   int w = 0, h = 0;
   EXPECT_EQ(GetImageSize(whole, &w, &h), 0);
@@ -185,16 +185,16 @@ TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
   EXPECT_EQ(h, 2);
 
   int cells[2] = {-1, -1};
-  ASSERT_EQ(LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, cells, 0), 0);
+  ASSERT_EQ(LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, cells), 0);
   EXPECT_EQ(GetImageSize(cells[1], &w, &h), 0);
   EXPECT_EQ(w, 2);
   EXPECT_EQ(h, 2);
 
   int tooBig[4];
-  EXPECT_EQ(LoadImageDivided("sheet.png", 4, 2, 2, 2, 2, tooBig, 0), -1) << "the sheet is too small";
-  EXPECT_EQ(LoadImageToHandle("missing.png", 0), -1);
+  EXPECT_EQ(LoadImageDivided("sheet.png", 4, 2, 2, 2, 2, tooBig), -1) << "the sheet is too small";
+  EXPECT_EQ(LoadImageToHandle("missing.png"), -1);
   std::ofstream("broken.png") << "not a picture";
-  EXPECT_EQ(LoadImageToHandle("broken.png", 0), -1);
+  EXPECT_EQ(LoadImageToHandle("broken.png"), -1);
 
   ClearScreen();
   DrawImage(10, 10, cells[0], 0);
@@ -205,7 +205,7 @@ TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
   EXPECT_EQ(presentedPixel(12, 10), 0u) << "a cell draws nothing of its neighbour";
   EXPECT_EQ(presentedPixel(20, 10), 0x0000FFu);
 
-  EXPECT_EQ(DeleteImageHandle(cells[0], 0), 0);
+  EXPECT_EQ(DeleteImageHandle(cells[0]), 0);
   EXPECT_EQ(DrawImage(0, 0, cells[0], 0), -1);
   EXPECT_EQ(DrawImage(0, 0, cells[1], 0), 0) << "the sheet lives while one cell does";
 }
@@ -214,7 +214,7 @@ TEST_F(PlatformApi, ColoursPackAndMinusOneIsWhite) {
   EXPECT_EQ(MakeScreenColor(255, 128, 1), 0xFF8001);
   EXPECT_EQ(MakeScreenColor(300, -4, 0), 0xFF0000);
   start();
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   ClearScreen();
   DrawRectangleShape(0, 0, 2, 2, -1, 1);
   FlipScreen();
@@ -223,9 +223,9 @@ TEST_F(PlatformApi, ColoursPackAndMinusOneIsWhite) {
 }
 
 TEST_F(PlatformApi, FontsWorkAcrossStartUpAndAnswerMinusOneAfterShutDown) {
-  const int early = CreateFontToHandle(nullptr, 16, -1, -1, -1, -1, 0, -1, -1);
+  const int early = CreateFontToHandle(16);
   start();
-  EXPECT_GT(GetTextWidthWithFont("ABC", 3, early, 0), 0) << "a font made before start-up works after it";
+  EXPECT_GT(GetTextWidthWithFont("ABC", 3, early), 0) << "a font made before start-up works after it";
   platformEnd();
   EXPECT_EQ(DeleteFontHandle(early), -1);
 }

@@ -86,7 +86,7 @@ class ProbeMode : public IEventMode {
     return answer_ ? answer_(updates_) : ModeStackAction::Continue;
   }
   void draw() override {
-    SetBlendMode(0, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     DrawRectangleShape(0, 0, 640, 480, MakeScreenColor(255, 255, 255), 1);
   }
   void markNeededContext() override {
