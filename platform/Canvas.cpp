@@ -1310,6 +1310,14 @@ Canvas::Canvas()
 
 void Canvas::clear(std::uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour & 0x00FFFFFFu); }
 
+void Canvas::reset() {
+  clear(0);
+  blend_ = BlendMode::None;
+  strength_ = 255;
+  brightR_ = brightG_ = brightB_ = 255;
+  bilinear_ = false;
+}
+
 void Canvas::setBlend(BlendMode mode, int strength) {
   const int value = static_cast<int>(mode);
   const bool known =

@@ -41,6 +41,9 @@ class Canvas {
   std::uint32_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
 
   void clear(std::uint32_t colour = 0);
+  // Back to a new canvas: black, no blending at full strength, full
+  // brightness, no filtering.
+  void reset();
 
   // A value outside the enumeration reads as none; strength is clamped to 0-255.
   void setBlend(BlendMode mode, int strength);

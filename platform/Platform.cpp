@@ -21,8 +21,7 @@ constexpr const char* kLockFile = "game.lock";
 // The icon the window shows, when the working folder has one.
 constexpr const char* kIconFile = "icon.png";
 
-// Everything the platform holds. Built on first use, which may come from a
-// static object's constructor before the game starts, and destroyed after
+// Everything the platform holds. Built on first use and destroyed after
 // every static object of the game that was built later.
 struct State {
   Host* host = nullptr;
@@ -63,6 +62,30 @@ void refreshKeys() {
 
 void complain(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
+// What a session draws and holds starts as in a new process, whatever an
+// earlier session or calls made before this start left behind. Fonts made
+// before the start are kept: the game makes some then and uses them after.
+void startFromCleanSession() {
+  State& s = state();
+  s.canvas.reset();
+  s.images.clear();
+  s.sounds.attach(nullptr);
+  s.files.closeAll();
+  std::fill(std::begin(s.keys), std::end(s.keys), 0);
+}
+
+// Shut-down leaves nothing for the next session: settings go back to their
+// defaults and the font store is as new, so fonts made before the next start
+// are made for it.
+void forgetSession() {
+  State& s = state();
+  s.sounds.attach(nullptr);
+  s.images.clear();
+  s.fonts.reset();
+  s.files.closeAll();
+  s.window = WindowSettings{};
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -94,6 +117,7 @@ int platformStart() {
     platform::complain("another copy of the game is already running in this folder");
     return -1;
   }
+  platform::startFromCleanSession();
   std::string error;
   const std::string fontFile = platform::findFontFile();
   if (fontFile.empty() || !s.fonts.open(fontFile, error)) {
@@ -105,7 +129,7 @@ int platformStart() {
   }
   if (!s.host->open(s.window, error)) {
     platform::complain(error);
-    s.fonts.close();
+    s.fonts.reset();
     s.lock.release();
     return -1;
   }
@@ -117,18 +141,24 @@ int platformStart() {
 
 int platformEnd() {
   auto& s = state();
-  if (!s.started) return -1;
-  s.sounds.attach(nullptr);
-  s.images.clear();
-  s.fonts.close();
-  s.files.closeAll();
+  if (!s.started) {
+    // Settings given for a session that never started go too.
+    s.window = platform::WindowSettings{};
+    return -1;
+  }
+  platform::forgetSession();
   s.host->close();
   s.lock.release();
   s.started = false;
   return 0;
 }
 
-void SetFlipVSyncWait(int wait) { state().window.vsync = wait != 0; }
+// Called after the start in the game's start-up order, so the running host
+// learns it as well as the next opening.
+void SetFlipVSyncWait(int wait) {
+  state().window.vsync = wait != 0;
+  if (platform::started()) state().host->setVSync(wait != 0);
+}
 
 int SelectDrawTarget(int) { return 0; }
 

@@ -8,8 +8,9 @@
 //   does nothing (queries answer -1).
 // - Colours are ints 0x00RRGGBB, -1 reads as white.
 // - Settings calls (brightness, blend mode, window mode, caption) and font
-//   and file calls are harmless before `platformStart` and after `platformEnd`:
-//   static objects make them then.
+//   and file calls are harmless before `platformStart` and after `platformEnd`.
+// - Each start begins from a clean state, as in a new process: see
+//   `platformStart`.
 // - Text is UTF-8.
 #pragma once
 
@@ -37,8 +38,16 @@ int ChangeWindowMode(int windowed);
 void SetWindowCaption(const char* utf8Caption);
 // Opens the window, the sound device and the font. -1 when the platform cannot
 // start (no display, no font) or another copy runs in this working folder.
+// The window takes the settings given before; everything else starts clean
+// whatever came before: a black screen, no blending at full strength, full
+// brightness, nearest sampling, and no pictures, sounds or files, their
+// handles counted from 1 again. Fonts made since the last end are kept.
 int platformStart();
+// Frees everything the session held and forgets the settings given for it,
+// so the next start is like the first. -1 when no session runs.
 int platformEnd();
+// Whether presenting waits for the display's refresh; takes effect at once
+// when the platform runs, else at the next start.
 void SetFlipVSyncWait(int wait);
 int SelectDrawTarget(int target);
 void SetTextureSplitting(int splitting);

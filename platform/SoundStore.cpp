@@ -106,6 +106,7 @@ void SoundStore::attach(Host* host) {
       stopVoices(*sound);
     }
     freeAll();
+    nextHandle_ = 1;
   }
   host_ = host;
 }

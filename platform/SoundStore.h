@@ -27,7 +27,7 @@ class SoundStore {
   SoundStore& operator=(const SoundStore&) = delete;
 
   // Sounds play through `host` from now on; nullptr stops every voice and
-  // frees every sound (shut-down).
+  // frees every sound (shut-down), and handles are counted from 1 again.
   void attach(Host* host);
 
   // WAV or Ogg Vorbis; a handle > 0, or -1 when the file is missing,

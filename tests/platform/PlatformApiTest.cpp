@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/HeadlessHost.h"
 #include "platform/Image.h"
@@ -52,6 +55,106 @@ TEST_F(PlatformApi, PassesWindowSettingsToTheHost) {
   EXPECT_FALSE(host.windowSettings().windowed);
   EXPECT_FALSE(host.windowSettings().vsync);
   EXPECT_EQ(host.windowSettings().caption, "くるみるた ver 1.02");
+}
+
+TEST_F(PlatformApi, VSyncWaitChangedAfterStartReachesTheRunningHost) {
+  start();
+  ASSERT_TRUE(host.windowSettings().vsync) << "presents wait by default";
+  SetFlipVSyncWait(0);
+  EXPECT_FALSE(host.windowSettings().vsync);
+  SetFlipVSyncWait(1);
+  EXPECT_TRUE(host.windowSettings().vsync);
+}
+
+// What one session sees of the platform's state, from a fixed script that
+// first changes every setting it can before and after the start.
+struct SessionView {
+  bool windowed, vsync;
+  std::string caption;
+  int picture, divided[2], sound, file, font;
+  int fontWidth;
+  std::uint32_t untouchedPixel, drawnPixel;
+
+  bool operator==(const SessionView&) const = default;
+};
+
+void PrintTo(const SessionView& v, std::ostream* out) {
+  *out << "{windowed " << v.windowed << ", vsync " << v.vsync << ", caption \"" << v.caption
+       << "\", picture " << v.picture << ", cells " << v.divided[0] << " " << v.divided[1] << ", sound "
+       << v.sound << ", file " << v.file << ", font " << v.font << " width " << v.fontWidth << std::hex
+       << ", untouched pixel " << v.untouchedPixel << ", drawn pixel " << v.drawnPixel << "}";
+}
+
+// A short 8-bit mono WAV of silence.
+void writeSilentWav(const char* path) {
+  const auto le = [](std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  constexpr std::uint32_t kRate = 8000, kSamples = 800;
+  std::ofstream out(path, std::ios::binary);
+  out << "RIFF";
+  le(out, 36 + kSamples, 4);
+  out << "WAVEfmt ";
+  le(out, 16, 4);
+  le(out, 1, 2);  // PCM
+  le(out, 1, 2);  // mono
+  le(out, kRate, 4);
+  le(out, kRate, 4);
+  le(out, 1, 2);
+  le(out, 8, 2);
+  out << "data";
+  le(out, kSamples, 4);
+  for (std::uint32_t i = 0; i < kSamples; ++i) out.put(static_cast<char>(0x80));
+}
+
+SessionView runScriptedSession(HeadlessHost& host) {
+  SetDrawBrightness(10, 20, 30);
+  SetBlendMode(platform::BlendMode::Subtract, 100);
+  SetSamplingFilter(1);
+  const int font = CreateFontToHandle(16);
+  EXPECT_EQ(platformStart(), 0);
+  SessionView view{};
+  view.windowed = host.windowSettings().windowed;
+  view.vsync = host.windowSettings().vsync;
+  view.caption = host.windowSettings().caption;
+  view.font = font;
+  view.fontWidth = GetTextWidthWithFont("ABC", 3, font);
+  view.picture = LoadImageToHandle("sheet.png");
+  LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, view.divided);
+  view.sound = LoadSoundToHandle("tone.wav", 1);
+  view.file = OpenFileForReading("sheet.png");
+  FlipScreen();
+  view.untouchedPixel = host.lastFrame().at(0);
+  DrawImageStretched(0, 0, 8, 8, view.picture, 0);
+  FlipScreen();
+  // Red under nearest sampling; filtering would mix in the blue beside it.
+  view.drawnPixel = host.lastFrame().at(3 * 640 + 3);
+  // Left behind on purpose: the next session must not see any of it.
+  ChangeWindowMode(0);
+  SetWindowCaption("left over");
+  SetFlipVSyncWait(0);
+  SetDrawBrightness(200, 100, 50);
+  SetBlendMode(platform::BlendMode::Add, 30);
+  DrawRectangleShape(0, 0, 640, 480, 0x123456, 1);
+  EXPECT_EQ(platformEnd(), 0);
+  return view;
+}
+
+TEST_F(PlatformApi, ASecondSessionStartsAsCleanAsTheFirst) {
+  // A 4 x 2 picture: left half red, right half blue.
+  std::vector<std::uint32_t> pixels(8);
+  for (int i = 0; i < 8; ++i) pixels[static_cast<std::size_t>(i)] = (i % 4) < 2 ? 0xFF0000u : 0x0000FFu;
+  ASSERT_TRUE(platform::writePng("sheet.png", pixels.data(), 4, 2));
+  writeSilentWav("tone.wav");
+  const SessionView first = runScriptedSession(host);
+  EXPECT_TRUE(first.windowed);
+  EXPECT_TRUE(first.vsync);
+  EXPECT_GT(first.fontWidth, 0);
+  EXPECT_EQ(first.untouchedPixel, 0u);
+  EXPECT_GT(first.sound, 0);
+  EXPECT_EQ(first.drawnPixel, 0xFF0000u) << "drawn unblended at full brightness, unfiltered";
+  const SessionView second = runScriptedSession(host);
+  EXPECT_EQ(second, first);
 }
 
 TEST_F(PlatformApi, RefusesASecondCopyInTheSameFolder) {

@@ -36,6 +36,7 @@ class RecordingHost final : public platform::Host {
   void readKeys(std::uint8_t keys[256]) override { std::fill(keys, keys + 256, 0); }
   std::uint32_t padBits() override { return 0; }
   void present(const platform::Canvas&) override {}
+  void setVSync(bool) override {}
   std::uint64_t randomSeed() override { return 0; }
 
   int startVoice(const platform::SoundClip& clip, bool loop, int volume) override {
