@@ -52,6 +52,11 @@ void FontCache::deleteAll() {
   }
 }
 
+void FontCache::reset() {
+  for (Entry& e : entries) e = Entry{};
+  selectedFont = 0;
+}
+
 void drawFormatText(int x, int y, int colour, const char* format, ...) {
   char text[256];
   va_list args;

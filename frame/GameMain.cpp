@@ -89,6 +89,20 @@ void deleteModes() {
   current.reset();
 }
 
+// Every single-instance record of the frame back to how a new process has it,
+// so a second run in the same process behaves like the first. The settings
+// are read again at their first use, step 3 of the start-up; what a record
+// held of an earlier platform session died with it.
+void resetFrameRecords() {
+  deleteModes();
+  Config::reset();
+  SaveData::instance().clear();
+  createInputDevices();
+  HandleRegistry::instance().reset();
+  FontCache::reset();
+  sharedScreenContext().reset();
+}
+
 }  // namespace
 
 IGameMode* currentMode() { return current.get(); }
@@ -100,6 +114,7 @@ void changeMode(std::unique_ptr<IGameMode> mode) {
 }
 
 int runGame(platform::Host& host, FirstModeFactory firstMode) {
+  resetFrameRecords();
   platformUseHost(&host);
   SetWindowIconResource(kWindowIcon);
   EnableLogFile(0);

@@ -190,6 +190,11 @@ void SaveData::open(const std::string& chosenPath, bool loadIt) {
   }
 }
 
+void SaveData::clear() {
+  path.clear();
+  record = SaveRecord{};
+}
+
 void SaveData::reset() {
   record = SaveRecord{};
   record.formatTag = SaveRecord::kFormatTag;

@@ -22,6 +22,8 @@ class ScreenContext {
   void setBright(int r, int g, int b);
   void resetBright();
   void setBaseGray(int v);
+  // As when made: full brightness, the camera at rest.
+  void reset();
 
   static int red(PackedColour c) { return static_cast<int>((c >> 16) & 0xFF); }
   static int green(PackedColour c) { return static_cast<int>((c >> 8) & 0xFF); }
@@ -38,5 +40,5 @@ class ScreenContext {
   PackedColour baseBright = 0xFFFFFF;
 };
 
-// The program's shared screen context, made before the game starts.
+// The program's shared screen context, made on first use.
 ScreenContext& sharedScreenContext();

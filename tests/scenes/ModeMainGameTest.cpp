@@ -414,6 +414,8 @@ TEST_F(MainGameSteps, MusicAlreadyPlayingIsNotRestarted) {
 std::function<void(ModeMainGame&)> arrange;
 
 std::unique_ptr<IGameMode> arrangedGame(ScreenContext& screen) {
+  // A run starts with no save chosen; the game proper plays a fresh one.
+  SaveData::instance().open("test.sav", false);
   auto game = std::make_unique<ModeMainGame>(screen);
   arrange(*game);
   return game;
@@ -488,7 +490,7 @@ TEST_F(MainGameRun, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWritesTheSav
 }
 
 TEST_F(MainGameRun, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
-  SaveData::instance().record.location = 1;
+  // The fresh save starts at the first dungeon (location 1).
   arrange = [](ModeMainGame&) {};
   // Each stand-in leaves on Decide with a fade out and in (60 passes); the
   // dungeon's walks its three floors first, each with a fade out and in.
