@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kCaption = "くるみるた ver 1.02";
-constexpr int kWindowIcon = 101;
 constexpr int kOverlayFont = 12;
 // Passes skipped in a row before one is drawn whatever the clock says.
 constexpr int kMaxSkippedPasses = 60;
@@ -116,7 +115,7 @@ void changeMode(std::unique_ptr<IGameMode> mode) {
 int runGame(platform::Host& host, FirstModeFactory firstMode) {
   resetFrameRecords();
   platformUseHost(&host);
-  SetWindowIconResource(kWindowIcon);
+  SetWindowIconResource();
   EnableLogFile(0);
   ChangeWindowMode(Config::instance().screenMode);
   SetWindowCaption(kCaption);

@@ -95,7 +95,7 @@ void platformUseHost(platform::Host* host) { state().host = host; }
 
 // ---- Start-up, shut-down, loop ---------------------------------------------
 
-void SetWindowIconResource(int) { state().window.iconPath = platform::kIconFile; }
+void SetWindowIconResource() { state().window.iconPath = platform::kIconFile; }
 
 void EnableLogFile(int) {}
 

@@ -31,7 +31,8 @@ void platformUseHost(platform::Host* host);
 
 // ---- Start-up, shut-down, loop ---------------------------------------------
 
-void SetWindowIconResource(int resourceId);
+// The window shows "icon.png" of the working folder, when there is one.
+void SetWindowIconResource();
 void EnableLogFile(int enable);
 // 0: full screen (the picture scaled to fit, letterboxed), 1: a window.
 int ChangeWindowMode(int windowed);
