@@ -179,12 +179,12 @@ const Scene& scene() {
 
 void drawFloor(Canvas& canvas, const Scene& s) {
   const TextureView sheet{s.floorSheet.get(), 0, 0, 256, 64};
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
   for (const auto& tile : s.tiles) canvas.drawTriangles3D(sheet, tile.v, 2, false);
 }
 
 void drawSprites(Canvas& canvas, const Scene& s) {
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
   for (const auto& sp : s.sprites) {
     const TextureView cell{s.spriteSheet.get(), sp.cell * 64, 0, 64, 64};
     if (sp.mirror) {
@@ -198,14 +198,14 @@ void drawSprites(Canvas& canvas, const Scene& s) {
 void drawEffects(Canvas& canvas, const Scene& s) {
   const TextureView glow{s.glow.get(), 0, 0, 64, 64};
   for (const auto& e : s.effects) {
-    canvas.setBlend(2, e.strength);
+    canvas.setBlend(platform::BlendMode::Add, e.strength);
     canvas.drawStretched(glow, e.x, e.y, e.x + e.size, e.y + e.size, true);
   }
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
 }
 
 void drawText(Canvas& canvas, const Scene& s) {
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
   for (int row = 0; row < Scene::kTextRows; ++row) {
     canvas.drawCoverage(s.text.data() + static_cast<std::size_t>(row) * Scene::kTextW * Scene::kTextH,
                         Scene::kTextW, Scene::kTextH, Scene::kTextW, 20, 40 + row * 48, 0xFFF0C0);
@@ -213,9 +213,9 @@ void drawText(Canvas& canvas, const Scene& s) {
 }
 
 void darken(Canvas& canvas) {
-  canvas.setBlend(3, 128);
+  canvas.setBlend(platform::BlendMode::Subtract, 128);
   canvas.rect(0, 0, Canvas::kWidth, Canvas::kHeight, 0x303030, true);
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
 }
 
 void drawFrame(Canvas& canvas, const Scene& s) {

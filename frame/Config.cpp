@@ -63,12 +63,22 @@ std::string readConfigValue(std::istream& in) {
   return value;
 }
 
-Config& Config::instance() {
+Config& Config::object() {
   static Config config;
   return config;
 }
 
-Config::Config() { load(); }
+Config& Config::instance() {
+  Config& config = object();
+  if (!config.read_) config.load();
+  return config;
+}
+
+void Config::reset() {
+  Config& config = object();
+  config.setDefaults();
+  config.read_ = false;
+}
 
 void Config::setDefaults() {
   version = kVersion;
@@ -85,6 +95,7 @@ void Config::setDefaults() {
 }
 
 void Config::load() {
+  read_ = true;
   // Binary, so that the same bytes are read on every system; the CR of each
   // line end is dropped by readConfigValue or skipped by the number reads.
   std::ifstream in(kFileName, std::ios::binary);

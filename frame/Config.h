@@ -11,13 +11,17 @@
 
 class Config {
  public:
-  // The one settings object; the first call reads "Config.ini".
+  // The one settings object; the first call after the program starts or
+  // after `reset` reads "Config.ini".
   static Config& instance();
 
   void setDefaults();
-  // Reads "Config.ini" over the current fields. Runs once when the object is
-  // made; calling it again re-reads the file (only tests do).
+  // Reads "Config.ini" over the current fields. Runs on the first use;
+  // calling it again re-reads the file (only tests do).
   void load();
+  // Back to the state at program start: the file is read again at the next
+  // use of `instance`.
+  static void reset();
   // Rewrites "Config.ini" whole, in the fixed layout, from the fields.
   void save() const;
 
@@ -33,9 +37,13 @@ class Config {
   int gamePad[kGameButtonCount] = {};
 
  private:
-  Config();
+  Config() = default;
+  // The object, read or not.
+  static Config& object();
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
+
+  bool read_ = false;
 };
 
 // Reads up to and including the next ':' (at most 255 characters) and answers

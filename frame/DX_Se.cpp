@@ -16,7 +16,7 @@ constexpr int kVoices = 3;
 class SoundBlock final : public HandleBlock {
  public:
   explicit SoundBlock(int handle) : handle_(handle) {}
-  void releaseHandles() override { DeleteSoundHandle(handle_, 0); }
+  void releaseHandles() override { DeleteSoundHandle(handle_); }
   const int* handle() const { return &handle_; }
 
  private:
@@ -33,7 +33,7 @@ void DX_Se::load(const ResourceEntry& e) {
   unload();
   entry = &e;
   const SoundBlock* taken = hold_.acquire<SoundBlock>(e, [&]() -> std::unique_ptr<SoundBlock> {
-    const int handle = LoadSoundToHandle(e.path.c_str(), kVoices, -1);
+    const int handle = LoadSoundToHandle(e.path.c_str(), kVoices);
     if (handle == -1) return nullptr;
     // Set once per platform load: an object that shares the sound keeps it.
     SetSoundVolume(Config::instance().seVolume, handle);
@@ -49,8 +49,8 @@ void DX_Se::unload() {
   loaded = false;
 }
 
-void DX_Se::play(int type) {
-  if (loaded) PlaySoundHandle(*block, type, 1);
+void DX_Se::play(platform::PlayKind kind) {
+  if (loaded) PlaySoundHandle(*block, kind);
 }
 
 // ---- DX_Bgm ---------------------------------------------------------------------
@@ -63,4 +63,4 @@ void DX_Bgm::unload() {
   DX_Se::unload();
 }
 
-void DX_Bgm::play(int type) { PlaySoundHandle(loaded ? *block : -1, type, 1); }
+void DX_Bgm::play(platform::PlayKind kind) { PlaySoundHandle(loaded ? *block : -1, kind); }

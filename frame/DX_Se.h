@@ -5,6 +5,7 @@
 
 #include "frame/HandleRegistry.h"
 #include "frame/ResourceCatalog.h"
+#include "platform/Platform.h"
 
 // A sound effect: played from the start on the next of the platform's three
 // duplicate buffers; an effect that is playing when its object lets it go
@@ -22,9 +23,8 @@ class DX_Se {
   // unloaded and the registry untouched.
   void load(const ResourceEntry& entry);
   virtual void unload();
-  // Type 1 plays once in the background, 3 loops until stopped. Nothing
-  // while not loaded.
-  virtual void play(int type);
+  // Nothing while not loaded.
+  virtual void play(platform::PlayKind kind);
 
   bool loaded = false;
   // The entry's platform sound handle, inside its registry block; meaningful
@@ -46,5 +46,5 @@ class DX_Bgm : public DX_Se {
 
   void unload() override;
   // An unloaded music object hands the platform handle -1: nothing plays.
-  void play(int type) override;
+  void play(platform::PlayKind kind) override;
 };

@@ -32,7 +32,7 @@ class PictureBlock : public HandleBlock {
 class ImageBlock final : public PictureBlock {
  public:
   explicit ImageBlock(int handle) : handle_(handle) {}
-  void releaseHandles() override { DeleteImageHandle(handle_, 0); }
+  void releaseHandles() override { DeleteImageHandle(handle_); }
   const int* cells() const override { return &handle_; }
   int cellCount() const override { return 1; }
 
@@ -57,7 +57,7 @@ class DividedImageBlock final : public PictureBlock {
   }
   int* handles() { return ints_.data() + kHeader; }
   void releaseHandles() override {
-    for (int k = 0; k < cellCount(); ++k) DeleteImageHandle(cells()[k], 0);
+    for (int k = 0; k < cellCount(); ++k) DeleteImageHandle(cells()[k]);
   }
   const int* cells() const override { return ints_.data() + kHeader; }
   int cellCount() const override { return static_cast<int>(ints_.size()) - kHeader; }
@@ -78,7 +78,7 @@ void DX_Texture::load(const ResourceEntry& e) {
   unload();
   entry = &e;
   const PictureBlock* taken = hold_.acquire<PictureBlock>(e, [&]() -> std::unique_ptr<PictureBlock> {
-    const int handle = LoadImageToHandle(e.path.c_str(), 0);
+    const int handle = LoadImageToHandle(e.path.c_str());
     if (handle == -1) {
       reportMissingPicture(e);
       return nullptr;
@@ -166,7 +166,7 @@ void DX_DivTexture::load(const ResourceEntry& e, int n, int c, int r, int cellWi
   // A sheet already in the slot is shared whatever grid its first loader cut.
   const PictureBlock* taken = hold_.acquire<PictureBlock>(e, [&]() -> std::unique_ptr<PictureBlock> {
     auto made = std::make_unique<DividedImageBlock>(n);
-    if (LoadImageDivided(e.path.c_str(), n, c, r, cellWidth, cellHeight, made->handles(), 0) != 0) {
+    if (LoadImageDivided(e.path.c_str(), n, c, r, cellWidth, cellHeight, made->handles()) != 0) {
       reportMissingPicture(e);
       return nullptr;
     }

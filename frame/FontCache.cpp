@@ -22,7 +22,7 @@ bool validSize(int size) { return size >= 0 && size < FontCache::kSizes; }
 void FontCache::acquire(int size) {
   if (!validSize(size)) return;
   Entry& e = entries[size];
-  if (e.refCount++ == 0) e.handle = CreateFontToHandle(nullptr, size, -1, -1, -1, -1, 0, -1, -1);
+  if (e.refCount++ == 0) e.handle = CreateFontToHandle(size);
 }
 
 void FontCache::release(int size) {
@@ -52,11 +52,16 @@ void FontCache::deleteAll() {
   }
 }
 
+void FontCache::reset() {
+  for (Entry& e : entries) e = Entry{};
+  selectedFont = 0;
+}
+
 void drawFormatText(int x, int y, int colour, const char* format, ...) {
   char text[256];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  DrawTextWithFont(x, y, text, colour, selectedFont, 0, 0);
+  DrawTextWithFont(x, y, text, colour, selectedFont);
 }

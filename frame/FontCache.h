@@ -21,6 +21,9 @@ class FontCache {
   // The screen context's part: counts to zero at start, fonts freed at exit.
   static void clearCounts();
   static void deleteAll();
+  // As at program start: no font held, none selected. Called while the
+  // platform is down, whose end freed the fonts.
+  static void reset();
 };
 
 // printf-style text drawn with the selected font; cut to 255 bytes.

@@ -7,7 +7,7 @@ FrameTimer::FrameTimer(int now) : startTime(now) {}
 bool FrameTimer::onTime(int now) const { return frames * msPerFrame - (now - startTime) > 0.0; }
 
 void FrameTimer::wait() {
-  int now = GetMillisecondCount(0);
+  int now = GetMillisecondCount();
   const int due = static_cast<int>(frames * msPerFrame);
   const int w = due - (now - startTime);
   if (w > 0) {

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kCaption = "くるみるた ver 1.02";
-constexpr int kWindowIcon = 101;
 constexpr int kOverlayFont = 12;
 // Passes skipped in a row before one is drawn whatever the clock says.
 constexpr int kMaxSkippedPasses = 60;
@@ -36,7 +35,7 @@ void finishModeChange() {
 
 void drawRates(const FrameTimer& timer) {
   const int white = MakeScreenColor(255, 255, 255);
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   sharedScreenContext().resetBright();
   FontCache::select(kOverlayFont);
   drawFormatText(582, 0, white, "FPS%4.2f", timer.shownFps);
@@ -53,7 +52,7 @@ class OverlayFont {
 };
 
 void runMainLoop() {
-  FrameTimer timer(GetMillisecondCount(0));
+  FrameTimer timer(GetMillisecondCount());
   int skippedPasses = 0;
   const OverlayFont overlayFont;
   while (!IsKeyPressed(platform::key::Escape)) {
@@ -66,7 +65,7 @@ void runMainLoop() {
     if (result != 0) break;
     ++timer.frames;
 
-    const bool draw = Config::instance().drawSkip == 0 || timer.onTime(GetMillisecondCount(0)) ||
+    const bool draw = Config::instance().drawSkip == 0 || timer.onTime(GetMillisecondCount()) ||
                       skippedPasses >= kMaxSkippedPasses;
     if (draw) {
       current->draw();
@@ -76,7 +75,7 @@ void runMainLoop() {
       FlipScreen();
       timer.wait();
     } else {
-      timer.skipped(GetMillisecondCount(0));
+      timer.skipped(GetMillisecondCount());
       ++skippedPasses;
     }
   }
@@ -87,6 +86,20 @@ void deleteModes() {
   next.reset();
   if (current) current->leave();
   current.reset();
+}
+
+// Every single-instance record of the frame back to how a new process has it,
+// so a second run in the same process behaves like the first. The settings
+// are read again at their first use, step 3 of the start-up; what a record
+// held of an earlier platform session died with it.
+void resetFrameRecords() {
+  deleteModes();
+  Config::reset();
+  SaveData::instance().clear();
+  createInputDevices();
+  HandleRegistry::instance().reset();
+  FontCache::reset();
+  sharedScreenContext().reset();
 }
 
 }  // namespace
@@ -100,8 +113,9 @@ void changeMode(std::unique_ptr<IGameMode> mode) {
 }
 
 int runGame(platform::Host& host, FirstModeFactory firstMode) {
+  resetFrameRecords();
   platformUseHost(&host);
-  SetWindowIconResource(kWindowIcon);
+  SetWindowIconResource();
   EnableLogFile(0);
   ChangeWindowMode(Config::instance().screenMode);
   SetWindowCaption(kCaption);

@@ -16,6 +16,12 @@ HandleSlot& HandleRegistry::slot(int index) {
   return slots_[static_cast<std::size_t>(index)];
 }
 
+void HandleRegistry::reset() {
+  slots_.clear();
+  slots_.resize(kInitialSlots);
+  scratch_ = HandleSlot{};
+}
+
 void HandleRegistry::releaseUnused() {
   for (HandleSlot& s : slots_) {
     if (s.refCount == 0 && s.block) {

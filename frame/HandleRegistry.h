@@ -40,6 +40,10 @@ class HandleRegistry {
   int size() const { return static_cast<int>(slots_.size()); }
   // Lets go of every loaded entry that no object holds.
   void releaseUnused();
+  // Forgets every entry, as at program start. Called while the platform is
+  // down: the handles left in the slots died with the session that made
+  // them, so they are dropped, not given back.
+  void reset();
 
  private:
   HandleRegistry();

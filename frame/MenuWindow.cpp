@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kPlayOnce = 1;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ void MenuWindow::open() {
   opening = true;
   openFrames = 0;
   row = 0;
-  openSound.play(kPlayOnce);
+  openSound.play(platform::PlayKind::Once);
 }
 
 void MenuWindow::onChildClosed() {}
@@ -50,7 +49,7 @@ void MenuWindow::addRows(const std::vector<std::string>& texts, int x, int y) {
   for (const std::string& text : texts) {
     pages[static_cast<std::size_t>(page)].push_back(text);
     widest = std::max(widest, GetTextWidthWithFont(text.c_str(), static_cast<int>(text.size()),
-                                                   FontCache::currentFont(), 0));
+                                                   FontCache::currentFont()));
   }
   frame.x = x;
   frame.y = y;
@@ -61,7 +60,7 @@ void MenuWindow::addRows(const std::vector<std::string>& texts, int x, int y) {
 void MenuWindow::close() {
   opening = false;
   if (openFrames > kAnimationSteps) openFrames = kAnimationSteps;
-  closeSound.play(kPlayOnce);
+  closeSound.play(platform::PlayKind::Once);
 }
 
 void MenuWindow::closeChain() {
@@ -111,7 +110,7 @@ void MenuWindow::takeInput() {
     }
     if (moved) {
       onCursorMoved(page, row);
-      cursorSound.play(kPlayOnce);
+      cursorSound.play(platform::PlayKind::Once);
     }
   }
 
@@ -129,7 +128,7 @@ void MenuWindow::takeInput() {
     if (row < 0 && last >= 0) row = 0;
     onCursorMoved(page, row);
     frame.h = rowsOnPage() * lineHeight + 8;
-    cursorSound.play(kPlayOnce);
+    cursorSound.play(platform::PlayKind::Once);
   }
 
   // Each button is tested on its own: two in one frame give two calls.
@@ -150,7 +149,7 @@ void MenuWindow::draw(ScreenContext& screen) {
     const std::vector<std::string>& rows = pages[static_cast<std::size_t>(page)];
     for (std::size_t i = 0; i < rows.size(); ++i) {
       DrawTextWithFont(frame.x + 10, firstRow + static_cast<int>(i) * lineHeight, rows[i].c_str(), white,
-                       FontCache::currentFont(), 0, 0);
+                       FontCache::currentFont());
     }
     if (row >= 0 && row < rowsOnPage()) {
       const int top = firstRow + row * lineHeight;

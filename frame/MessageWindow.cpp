@@ -83,7 +83,7 @@ void MessageWindow::update() {
 }
 
 void MessageWindow::draw(ScreenContext& screen) {
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   if (openCounter < kTextShown) {
     WindowFrame::draw(static_cast<float>(openCounter) / kTextShown);
     return;
@@ -95,6 +95,6 @@ void MessageWindow::draw(ScreenContext& screen) {
   const int white = MakeScreenColor(255, 255, 255);
   for (int i = 0; i < kLines; ++i) {
     DrawTextWithFont(kTextX, screen.height - kFirstRowFromBottom + kRowPitch * i, shown[i].c_str(), white,
-                     FontCache::currentFont(), 0, 0);
+                     FontCache::currentFont());
   }
 }

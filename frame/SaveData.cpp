@@ -190,18 +190,23 @@ void SaveData::open(const std::string& chosenPath, bool loadIt) {
   }
 }
 
+void SaveData::clear() {
+  path.clear();
+  record = SaveRecord{};
+}
+
 void SaveData::reset() {
   record = SaveRecord{};
   record.formatTag = SaveRecord::kFormatTag;
   record.location = 1;
   record.floor = 1;
-  record.createdAt = GetMillisecondCount(0);
+  record.createdAt = GetMillisecondCount();
   record.maxStartFloor = 1;
   std::copy(std::begin(kFreshScores), std::end(kFreshScores), record.scores.begin());
 }
 
 void SaveData::load() {
-  const int handle = OpenFileForReading(path.c_str(), 0);
+  const int handle = OpenFileForReading(path.c_str());
   if (handle == 0) {
     reset();
     return;

@@ -102,6 +102,8 @@ class SaveData {
   void open(const std::string& path, bool load);
   // A fresh game: dungeon 1, floor 1, no flags, no player, the default scores.
   void reset();
+  // As at program start: no file chosen and an empty record.
+  void clear();
   // Reads the chosen file. A missing, short or damaged file gives a fresh record.
   void load();
   // Replaces the chosen file with the record; nothing when none is chosen.

@@ -11,10 +11,6 @@ void applyBrightness(PackedColour c) {
   SetDrawBrightness(ScreenContext::red(c), ScreenContext::green(c), ScreenContext::blue(c));
 }
 
-// Built at static initialisation, so it exists before the game starts and is
-// destroyed after it ends, as the fonts it frees expect.
-ScreenContext& theScreenContext = sharedScreenContext();
-
 }  // namespace
 
 PackedColour ScreenContext::pack(int r, int g, int b) {
@@ -22,10 +18,18 @@ PackedColour ScreenContext::pack(int r, int g, int b) {
                                    std::clamp(b, 0, 255));
 }
 
+// The brightness call also makes sure the platform exists before this object
+// is complete, so the platform outlives it and its destructor can free fonts.
 ScreenContext::ScreenContext() {
   applyBrightness(baseBright);
   setBright(255, 255, 255);
   FontCache::clearCounts();
+}
+
+void ScreenContext::reset() {
+  camera = Camera{};
+  baseBright = 0xFFFFFF;
+  resetBright();
 }
 
 ScreenContext::~ScreenContext() { FontCache::deleteAll(); }
@@ -51,7 +55,7 @@ ScreenContext& sharedScreenContext() {
   return context;
 }
 
-void fillScreenGrey(const ScreenContext& screen, int blend, int level) {
+void fillScreenGrey(const ScreenContext& screen, platform::BlendMode blend, int level) {
   SetBlendMode(blend, 255);
   DrawRectangleShape(0, 0, screen.width, screen.height, MakeScreenColor(level, level, level), 1);
 }

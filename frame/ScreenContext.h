@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "frame/Camera.h"
+#include "platform/Platform.h"
 
 // A brightness packed as 0x00RRGGBB (blue in the low byte).
 using PackedColour = std::uint32_t;
@@ -22,6 +23,8 @@ class ScreenContext {
   void setBright(int r, int g, int b);
   void resetBright();
   void setBaseGray(int v);
+  // As when made: full brightness, the camera at rest.
+  void reset();
 
   static int red(PackedColour c) { return static_cast<int>((c >> 16) & 0xFF); }
   static int green(PackedColour c) { return static_cast<int>((c >> 8) & 0xFF); }
@@ -38,10 +41,10 @@ class ScreenContext {
   PackedColour baseBright = 0xFFFFFF;
 };
 
-// The program's shared screen context, made before the game starts.
+// The program's shared screen context, made on first use.
 ScreenContext& sharedScreenContext();
 
 // Covers the whole screen with the grey `level` (0 black to 255 white) drawn
 // in the blend mode `blend`, which stays set. Subtractive, it is the fade of
 // the modes: every channel of what is already drawn darkens by `level`.
-void fillScreenGrey(const ScreenContext& screen, int blend, int level);
+void fillScreenGrey(const ScreenContext& screen, platform::BlendMode blend, int level);

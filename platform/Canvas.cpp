@@ -136,8 +136,8 @@ void withMode(BlendMode mode, F&& f) {
     case BlendMode::Add:
       f(ModeTag<BlendMode::Add>{});
       break;
-    case BlendMode::Sub:
-      f(ModeTag<BlendMode::Sub>{});
+    case BlendMode::Subtract:
+      f(ModeTag<BlendMode::Subtract>{});
       break;
   }
 }
@@ -1310,8 +1310,19 @@ Canvas::Canvas()
 
 void Canvas::clear(std::uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour & 0x00FFFFFFu); }
 
-void Canvas::setBlend(int mode, int strength) {
-  blend_ = (mode >= 0 && mode <= 3) ? static_cast<BlendMode>(mode) : BlendMode::None;
+void Canvas::reset() {
+  clear(0);
+  blend_ = BlendMode::None;
+  strength_ = 255;
+  brightR_ = brightG_ = brightB_ = 255;
+  bilinear_ = false;
+}
+
+void Canvas::setBlend(BlendMode mode, int strength) {
+  const int value = static_cast<int>(mode);
+  const bool known =
+      value >= static_cast<int>(BlendMode::None) && value <= static_cast<int>(BlendMode::Subtract);
+  blend_ = known ? mode : BlendMode::None;
   strength_ = std::clamp(strength, 0, 255);
 }
 

@@ -3,10 +3,10 @@
 //
 // Blend modes, with s the source colour, d the screen, c the coverage of the
 // source pixel (colour key, picture alpha, edge filtering) and k = strength/255:
-//   0 none:        d = s where c is full, mixed by c at soft edges
-//   1 alpha:       d = d + (s - d) * c * k
-//   2 additive:    d = min(255, d + s * c * k)
-//   3 subtractive: d = max(0, d - s * c * k)
+//   None:     d = s where c is full, mixed by c at soft edges
+//   Alpha:    d = d + (s - d) * c * k
+//   Add:      d = min(255, d + s * c * k)
+//   Subtract: d = max(0, d - s * c * k)
 // Brightness multiplies pictures (2-D and 3-D alike), never shapes or text.
 //
 // All colour arithmetic is exact integer arithmetic: every product of two
@@ -29,8 +29,6 @@
 
 namespace platform {
 
-enum class BlendMode : int { None = 0, Alpha = 1, Add = 2, Sub = 3 };
-
 class Canvas {
  public:
   static constexpr int kWidth = 640;
@@ -43,9 +41,12 @@ class Canvas {
   std::uint32_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
 
   void clear(std::uint32_t colour = 0);
+  // Back to a new canvas: black, no blending at full strength, full
+  // brightness, no filtering.
+  void reset();
 
-  // Out-of-range modes read as none; strength is clamped to 0-255.
-  void setBlend(int mode, int strength);
+  // A value outside the enumeration reads as none; strength is clamped to 0-255.
+  void setBlend(BlendMode mode, int strength);
   BlendMode blendMode() const { return blend_; }
   int blendStrength() const { return strength_; }
   // Each channel clamped to 0-255.

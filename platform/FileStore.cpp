@@ -98,6 +98,7 @@ void FileStore::closeAll() {
     std::fclose(file);
   }
   files_.clear();
+  nextHandle_ = 1;
 }
 
 }  // namespace platform

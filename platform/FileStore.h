@@ -21,6 +21,7 @@ class FileStore {
   // See ReadFileLine.
   int readLine(char* buffer256, int handle);
   int close(int handle);
+  // Closes every file; handles are counted from 1 again.
   void closeAll();
 
  private:

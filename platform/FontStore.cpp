@@ -321,6 +321,12 @@ void FontStore::close() {
   impl_->state = State::Closed;
 }
 
+void FontStore::reset() {
+  close();
+  delete impl_;
+  impl_ = new Impl;
+}
+
 bool FontStore::isOpen() const { return impl_->state == State::Open; }
 
 int FontStore::create(int size) {

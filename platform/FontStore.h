@@ -25,6 +25,9 @@ class FontStore {
   bool open(const std::string& fontFile, std::string& error);
   // Frees every font and cached string; later calls answer -1.
   void close();
+  // Closes and leaves the store as a new one: no fonts, handles counted from
+  // 1 again, and fonts made from now on wait for the next `open`.
+  void reset();
   bool isOpen() const;
 
   // `size` is the pixel height of a row. A handle > 0, or -1.

@@ -59,6 +59,8 @@ class HeadlessHost final : public Host {
   const std::vector<std::uint32_t>& lastFrame() const { return lastFrame_; }
   bool saveLastFrame(const std::string& pngPath) const;
   const std::vector<SoundCall>& soundCalls() const { return soundCalls_; }
+  // The settings the window opened with, and the vsync wait as last set
+  // while open.
   const WindowSettings& windowSettings() const { return settings_; }
   std::uint32_t now() const { return nowMs_; }
 
@@ -70,6 +72,8 @@ class HeadlessHost final : public Host {
   void readKeys(std::uint8_t keys[256]) override;
   std::uint32_t padBits() override;
   void present(const Canvas& canvas) override;
+  // Recorded only: presenting never waits on the virtual clock.
+  void setVSync(bool wait) override { settings_.vsync = wait; }
   int startVoice(const SoundClip& clip, bool loop, int volume) override;
   void stopVoice(int voice) override;
   bool voicePlaying(int voice) override;

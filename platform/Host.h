@@ -45,6 +45,8 @@ class Host {
   virtual void readKeys(std::uint8_t keys[256]) = 0;
   virtual std::uint32_t padBits() = 0;
   virtual void present(const Canvas& canvas) = 0;
+  // Whether presenting waits for the display's refresh, changed while open.
+  virtual void setVSync(bool wait) = 0;
 
   // A voice plays a clip once or looping at volume 0-255; -1 when it cannot.
   virtual int startVoice(const SoundClip& clip, bool loop, int volume) = 0;

@@ -38,6 +38,9 @@ const TextureView* ImageStore::find(int handle) const {
   return it == entries_.end() ? nullptr : &it->second.view;
 }
 
-void ImageStore::clear() { entries_.clear(); }
+void ImageStore::clear() {
+  entries_.clear();
+  nextHandle_ = 1;
+}
 
 }  // namespace platform

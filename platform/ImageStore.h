@@ -21,6 +21,7 @@ class ImageStore {
   int remove(int handle);
   // nullptr for an unknown handle.
   const TextureView* find(int handle) const;
+  // Forgets every picture; handles are counted from 1 again.
   void clear();
 
  private:

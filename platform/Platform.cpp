@@ -21,8 +21,7 @@ constexpr const char* kLockFile = "game.lock";
 // The icon the window shows, when the working folder has one.
 constexpr const char* kIconFile = "icon.png";
 
-// Everything the platform holds. Built on first use, which may come from a
-// static object's constructor before the game starts, and destroyed after
+// Everything the platform holds. Built on first use and destroyed after
 // every static object of the game that was built later.
 struct State {
   Host* host = nullptr;
@@ -63,6 +62,30 @@ void refreshKeys() {
 
 void complain(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
+// What a session draws and holds starts as in a new process, whatever an
+// earlier session or calls made before this start left behind. Fonts made
+// before the start are kept: the game makes some then and uses them after.
+void startFromCleanSession() {
+  State& s = state();
+  s.canvas.reset();
+  s.images.clear();
+  s.sounds.attach(nullptr);
+  s.files.closeAll();
+  std::fill(std::begin(s.keys), std::end(s.keys), 0);
+}
+
+// Shut-down leaves nothing for the next session: settings go back to their
+// defaults and the font store is as new, so fonts made before the next start
+// are made for it.
+void forgetSession() {
+  State& s = state();
+  s.sounds.attach(nullptr);
+  s.images.clear();
+  s.fonts.reset();
+  s.files.closeAll();
+  s.window = WindowSettings{};
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -72,7 +95,7 @@ void platformUseHost(platform::Host* host) { state().host = host; }
 
 // ---- Start-up, shut-down, loop ---------------------------------------------
 
-void SetWindowIconResource(int) { state().window.iconPath = platform::kIconFile; }
+void SetWindowIconResource() { state().window.iconPath = platform::kIconFile; }
 
 void EnableLogFile(int) {}
 
@@ -94,6 +117,7 @@ int platformStart() {
     platform::complain("another copy of the game is already running in this folder");
     return -1;
   }
+  platform::startFromCleanSession();
   std::string error;
   const std::string fontFile = platform::findFontFile();
   if (fontFile.empty() || !s.fonts.open(fontFile, error)) {
@@ -105,7 +129,7 @@ int platformStart() {
   }
   if (!s.host->open(s.window, error)) {
     platform::complain(error);
-    s.fonts.close();
+    s.fonts.reset();
     s.lock.release();
     return -1;
   }
@@ -117,18 +141,24 @@ int platformStart() {
 
 int platformEnd() {
   auto& s = state();
-  if (!s.started) return -1;
-  s.sounds.attach(nullptr);
-  s.images.clear();
-  s.fonts.close();
-  s.files.closeAll();
+  if (!s.started) {
+    // Settings given for a session that never started go too.
+    s.window = platform::WindowSettings{};
+    return -1;
+  }
+  platform::forgetSession();
   s.host->close();
   s.lock.release();
   s.started = false;
   return 0;
 }
 
-void SetFlipVSyncWait(int wait) { state().window.vsync = wait != 0; }
+// Called after the start in the game's start-up order, so the running host
+// learns it as well as the next opening.
+void SetFlipVSyncWait(int wait) {
+  state().window.vsync = wait != 0;
+  if (platform::started()) state().host->setVSync(wait != 0);
+}
 
 int SelectDrawTarget(int) { return 0; }
 
@@ -139,9 +169,7 @@ void SetTransparentColor(int, int, int) {}
 
 void SetSamplingFilter(int filter) { state().canvas.setBilinear(filter != 0); }
 
-int GetMillisecondCount(int) {
-  return platform::started() ? static_cast<int>(state().host->milliseconds()) : 0;
-}
+int GetMillisecondCount() { return platform::started() ? static_cast<int>(state().host->milliseconds()) : 0; }
 
 void WaitMilliseconds(int ms) {
   if (platform::started() && ms > 0) state().host->sleep(ms);
@@ -186,13 +214,13 @@ int MakeScreenColor(int r, int g, int b) {
   return (clampChannel(r) << 16) | (clampChannel(g) << 8) | clampChannel(b);
 }
 
-int LoadImageToHandle(const char* path, int) { return path ? state().images.load(path) : -1; }
+int LoadImageToHandle(const char* path) { return path ? state().images.load(path) : -1; }
 
-int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles, int) {
+int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
   return path ? state().images.loadDivided(path, count, cols, rows, w, h, handles) : -1;
 }
 
-int DeleteImageHandle(int handle, int) { return state().images.remove(handle); }
+int DeleteImageHandle(int handle) { return state().images.remove(handle); }
 
 int GetImageSize(int handle, int* width, int* height) {
   const platform::TextureView* view = platform::picture(handle);
@@ -246,7 +274,7 @@ int SetDrawBrightness(int r, int g, int b) {
   return 0;
 }
 
-int SetBlendMode(int mode, int strength) {
+int SetBlendMode(platform::BlendMode mode, int strength) {
   state().canvas.setBlend(mode, strength);
   return 0;
 }
@@ -273,41 +301,37 @@ int DrawCircleShape(int x, int y, int radius, int colour, int filled) {
 
 // ---- Fonts and text -----------------------------------------------------------
 
-int CreateFontToHandle(const char*, int size, int, int, int, int, int, int, int) {
-  return state().fonts.create(size);
-}
+int CreateFontToHandle(int size) { return state().fonts.create(size); }
 
 int DeleteFontHandle(int handle) { return state().fonts.remove(handle); }
 
-int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font, int, int) {
+int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font) {
   if (!utf8Text) return -1;
   return state().fonts.draw(state().canvas, x, y, utf8Text, platform::toRgb(colour), font);
 }
 
-int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font, int) {
+int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font) {
   if (!utf8Text) return -1;
   return state().fonts.width(utf8Text, byteLength, font);
 }
 
 // ---- Sounds ---------------------------------------------------------------------
 
-int LoadSoundToHandle(const char* path, int voices, int) {
-  return path ? state().sounds.load(path, voices) : -1;
-}
+int LoadSoundToHandle(const char* path, int voices) { return path ? state().sounds.load(path, voices) : -1; }
 
 int SetSoundVolume(int volume, int handle) { return state().sounds.setVolume(handle, volume); }
 
-int PlaySoundHandle(int handle, int type, int) { return state().sounds.play(handle, type); }
+int PlaySoundHandle(int handle, platform::PlayKind kind) { return state().sounds.play(handle, kind); }
 
 int IsSoundPlaying(int handle) { return state().sounds.isPlaying(handle); }
 
 int StopSoundHandle(int handle) { return state().sounds.stop(handle); }
 
-int DeleteSoundHandle(int handle, int) { return state().sounds.remove(handle); }
+int DeleteSoundHandle(int handle) { return state().sounds.remove(handle); }
 
 // ---- Files ----------------------------------------------------------------------
 
-int OpenFileForReading(const char* path, int) { return path ? state().files.open(path) : 0; }
+int OpenFileForReading(const char* path) { return path ? state().files.open(path) : 0; }
 
 int ReadFileBlock(void* buffer, int size, int handle) {
   return state().files.readBlock(buffer, size, handle);

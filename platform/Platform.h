@@ -8,8 +8,9 @@
 //   does nothing (queries answer -1).
 // - Colours are ints 0x00RRGGBB, -1 reads as white.
 // - Settings calls (brightness, blend mode, window mode, caption) and font
-//   and file calls are harmless before `platformStart` and after `platformEnd`:
-//   static objects make them then.
+//   and file calls are harmless before `platformStart` and after `platformEnd`.
+// - Each start begins from a clean state, as in a new process: see
+//   `platformStart`.
 // - Text is UTF-8.
 #pragma once
 
@@ -17,22 +18,37 @@
 
 namespace platform {
 class Host;
-}
+
+// How pictures, shapes and text meet the screen (see Canvas for the sums).
+enum class BlendMode : int { None = 0, Alpha = 1, Add = 2, Subtract = 3 };
+
+// How a sound plays: once in the background, or looping until stopped.
+enum class PlayKind : int { Once = 1, Loop = 3 };
+}  // namespace platform
 
 // Installs the host every later call goes to. The host outlives the game run.
 void platformUseHost(platform::Host* host);
 
 // ---- Start-up, shut-down, loop ---------------------------------------------
 
-void SetWindowIconResource(int resourceId);
+// The window shows "icon.png" of the working folder, when there is one.
+void SetWindowIconResource();
 void EnableLogFile(int enable);
 // 0: full screen (the picture scaled to fit, letterboxed), 1: a window.
 int ChangeWindowMode(int windowed);
 void SetWindowCaption(const char* utf8Caption);
 // Opens the window, the sound device and the font. -1 when the platform cannot
 // start (no display, no font) or another copy runs in this working folder.
+// The window takes the settings given before; everything else starts clean
+// whatever came before: a black screen, no blending at full strength, full
+// brightness, nearest sampling, and no pictures, sounds or files, their
+// handles counted from 1 again. Fonts made since the last end are kept.
 int platformStart();
+// Frees everything the session held and forgets the settings given for it,
+// so the next start is like the first. -1 when no session runs.
 int platformEnd();
+// Whether presenting waits for the display's refresh; takes effect at once
+// when the platform runs, else at the next start.
 void SetFlipVSyncWait(int wait);
 int SelectDrawTarget(int target);
 void SetTextureSplitting(int splitting);
@@ -40,7 +56,7 @@ void SetTransparentColor(int r, int g, int b);
 // 0: nearest, 1: bilinear filtering for scaled, rotated and 3-D drawing.
 void SetSamplingFilter(int filter);
 
-int GetMillisecondCount(int unused);
+int GetMillisecondCount();
 void WaitMilliseconds(int ms);
 // Non-zero when the window is closing; blocks while the window is inactive.
 int ProcessMessage();
@@ -68,12 +84,11 @@ struct PolygonVertex {
 
 int MakeScreenColor(int r, int g, int b);
 
-int LoadImageToHandle(const char* path, int unused);
+int LoadImageToHandle(const char* path);
 // Cuts `path` into `count` cells of w x h, cell k at column k % cols, row
 // k / cols. 0 on success, -1 when the file is missing, undecodable or too small.
-int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles,
-                     int unused);
-int DeleteImageHandle(int handle, int unused);
+int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles);
+int DeleteImageHandle(int handle);
 // 0, or -1 for an unknown handle. A cell handle reports the cell's size.
 int GetImageSize(int handle, int* width, int* height);
 
@@ -92,14 +107,8 @@ int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, i
 int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle,
                        int transparent);
 int SetDrawBrightness(int r, int g, int b);
-// The blend modes; strength 0-255 (clamped).
-namespace platform::blend {
-constexpr int None = 0;
-constexpr int Alpha = 1;
-constexpr int Add = 2;
-constexpr int Subtract = 3;
-}  // namespace platform::blend
-int SetBlendMode(int mode, int strength);
+// Strength 0-255 (clamped).
+int SetBlendMode(platform::BlendMode mode, int strength);
 
 // Right and bottom edges are exclusive.
 int DrawRectangleShape(int x1, int y1, int x2, int y2, int colour, int filled);
@@ -110,33 +119,31 @@ int DrawCircleShape(int x, int y, int radius, int colour, int filled);
 // ---- Fonts and text -----------------------------------------------------------
 
 // `size` is the pixel height of a row; the face is always the bundled Japanese
-// gothic face, whatever the other arguments say.
-int CreateFontToHandle(const char* faceName, int size, int thickness, int fontType, int charSet,
-                       int edgeSize, int italic, int handle, int unused);
+// gothic face, upright, without an edge.
+int CreateFontToHandle(int size);
 int DeleteFontHandle(int handle);
-int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font, int edgeColour,
-                     int vertical);
+int DrawTextWithFont(int x, int y, const char* utf8Text, int colour, int font);
 // Width in pixels of the first `byteLength` bytes of the text; a cut inside a
 // character counts only the whole characters before it.
-int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font, int vertical);
+int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font);
 
 // ---- Sounds ---------------------------------------------------------------------
 
 // WAV or Ogg Vorbis with `voices` duplicate buffers; -1 on failure.
-int LoadSoundToHandle(const char* path, int voices, int unused);
+int LoadSoundToHandle(const char* path, int voices);
 // 0 (silent) to 255 (full).
 int SetSoundVolume(int volume, int handle);
-// type 1: once in the background, 3: looping until stopped. Each play takes
-// the next voice in turn, restarting it when it still sounds.
-int PlaySoundHandle(int handle, int type, int fromStart);
+// Each play takes the next voice in turn and plays it from the start,
+// restarting it when it still sounds.
+int PlaySoundHandle(int handle, platform::PlayKind kind);
 int IsSoundPlaying(int handle);
 int StopSoundHandle(int handle);
-int DeleteSoundHandle(int handle, int unused);
+int DeleteSoundHandle(int handle);
 
 // ---- Files ----------------------------------------------------------------------
 
 // A handle, or 0 when the file cannot be opened.
-int OpenFileForReading(const char* path, int unused);
+int OpenFileForReading(const char* path);
 // Reads exactly `size` bytes or nothing. The number of bytes placed in the
 // buffer (`size` or 0), or -1 for a bad handle.
 int ReadFileBlock(void* buffer, int size, int handle);

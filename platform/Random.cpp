@@ -9,8 +9,8 @@ namespace {
 constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
 constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
 
-// Reached through a function so that static objects of the game may draw
-// before this file's own statics are initialised.
+// Reached through a function so that it is made at the first draw, whatever
+// the order in which the program's statics are initialised.
 Pcg32& builtInSource() {
   static Pcg32 source;
   return source;

@@ -213,6 +213,11 @@ void SdlHost::present(const Canvas& canvas) {
   SDL_RenderPresent(s.renderer);
 }
 
+void SdlHost::setVSync(bool wait) {
+  // A renderer that cannot change it keeps the setting it was made with.
+  if (impl_->renderer) SDL_RenderSetVSync(impl_->renderer, wait ? 1 : 0);
+}
+
 int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
   Impl& s = *impl_;
   if (!clip.native) return -1;

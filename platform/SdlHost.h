@@ -22,6 +22,7 @@ class SdlHost final : public Host {
   void readKeys(std::uint8_t keys[256]) override;
   std::uint32_t padBits() override;
   void present(const Canvas& canvas) override;
+  void setVSync(bool wait) override;
   int startVoice(const SoundClip& clip, bool loop, int volume) override;
   void stopVoice(int voice) override;
   bool voicePlaying(int voice) override;

@@ -14,7 +14,6 @@ namespace platform {
 namespace {
 
 constexpr int kMixingChannels = 64;
-constexpr int kLoopingType = 3;
 
 bool decoderOpen = false;
 
@@ -107,6 +106,7 @@ void SoundStore::attach(Host* host) {
       stopVoices(*sound);
     }
     freeAll();
+    nextHandle_ = 1;
   }
   host_ = host;
 }
@@ -137,7 +137,7 @@ int SoundStore::setVolume(int handle, int volume) {
   return 0;
 }
 
-int SoundStore::play(int handle, int type) {
+int SoundStore::play(int handle, PlayKind kind) {
   Sound* sound = find(handle);
   if (sound == nullptr || host_ == nullptr) {
     return -1;
@@ -147,7 +147,7 @@ int SoundStore::play(int handle, int type) {
   if (voice >= 0 && host_->voicePlaying(voice)) {
     host_->stopVoice(voice);
   }
-  voice = host_->startVoice(sound->clip, type == kLoopingType, sound->volume);
+  voice = host_->startVoice(sound->clip, kind == PlayKind::Loop, sound->volume);
   return voice >= 0 ? 0 : -1;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace platform {
 
 class Host;
@@ -25,15 +27,15 @@ class SoundStore {
   SoundStore& operator=(const SoundStore&) = delete;
 
   // Sounds play through `host` from now on; nullptr stops every voice and
-  // frees every sound (shut-down).
+  // frees every sound (shut-down), and handles are counted from 1 again.
   void attach(Host* host);
 
   // WAV or Ogg Vorbis; a handle > 0, or -1 when the file is missing,
   // undecodable or no sound can be made.
   int load(const std::string& path, int voices);
   int setVolume(int handle, int volume);
-  // type 1 once, 3 looping; anything else plays once.
-  int play(int handle, int type);
+  // Anything but PlayKind::Loop plays once.
+  int play(int handle, PlayKind kind);
   int isPlaying(int handle);
   int stop(int handle);
   int remove(int handle);

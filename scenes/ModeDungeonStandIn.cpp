@@ -169,7 +169,7 @@ void ModeDungeonStandIn::walk() {
 
 void ModeDungeonStandIn::draw() {
   // Black over whatever lies below on the stack.
-  fillScreenGrey(screen_, platform::blend::None, 0);
+  fillScreenGrey(screen_, platform::BlendMode::None, 0);
   if (!isEntered()) return;
   World& world = gameContext->world;
   renderer_->draw(world, screen_);
@@ -177,10 +177,10 @@ void ModeDungeonStandIn::draw() {
   renderer_->drawMinimap(world);
   screen_.resetBright();
 
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   char title[96];
   std::snprintf(title, sizeof title, "%s  %dF", gameContext->world.dungeon->name().c_str(), floor);
   const int font = FontCache::handle(kFontSize);
-  DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font, 0, 0);
-  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 次の階", MakeScreenColor(200, 200, 160), font, 0, 0);
+  DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font);
+  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 次の階", MakeScreenColor(200, 200, 160), font);
 }

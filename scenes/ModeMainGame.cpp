@@ -141,7 +141,7 @@ void ModeMainGame::releaseUnusedContext() {
 void ModeMainGame::playBgm(const ResourceEntry& entry) {
   if (bgm.loaded && bgm.entry != nullptr && bgm.entry->slot == entry.slot) return;
   bgm.load(entry);
-  bgm.play(3);
+  bgm.play(platform::PlayKind::Loop);
 }
 
 void ModeMainGame::storePlayerIntoRecord() {
@@ -244,5 +244,5 @@ void ModeMainGame::draw() {
   // Subtracting v darkens every channel by v; the main loop resets the
   // blend mode before its overlay.
   const int v = fadeState == kFadingIn ? 255 - fadeFrames * 255 / kFadeSteps : fadeFrames * 255 / kFadeSteps;
-  fillScreenGrey(screen, platform::blend::Subtract, v);
+  fillScreenGrey(screen, platform::BlendMode::Subtract, v);
 }

@@ -42,11 +42,11 @@ int ModeOP::update() {
 
 void ModeOP::draw() {
   ClearScreen();
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   viewer_.draw();
   if (frames_ != 0) {
     const int grey = frames_ * 255 / kFadeSteps;
-    fillScreenGrey(screen_, platform::blend::Subtract, grey);
-    SetBlendMode(platform::blend::None, 255);
+    fillScreenGrey(screen_, platform::BlendMode::Subtract, grey);
+    SetBlendMode(platform::BlendMode::None, 255);
   }
 }

@@ -36,16 +36,17 @@ int ModeStandIn::update() {
 }
 
 void ModeStandIn::draw() {
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   DrawRectangleShape(0, 0, screen_.width, screen_.height, MakeScreenColor(16, 16, 32), 1);
   if (!isEntered()) return;
   const int nameFont = FontCache::handle(kNameFont);
   const int hintFont = FontCache::handle(kHintFont);
-  const int nameWidth = GetTextWidthWithFont(name.c_str(), static_cast<int>(name.size()), nameFont, 0);
+  const int nameWidth = GetTextWidthWithFont(name.c_str(), static_cast<int>(name.size()), nameFont);
   DrawTextWithFont(screen_.centerX - nameWidth / 2, screen_.centerY - 24, name.c_str(),
-                   MakeScreenColor(255, 255, 255), nameFont, 0, 0);
+                   MakeScreenColor(255, 255, 255), nameFont);
   const char* hint = "Z でつぎへ";
-  const int hintWidth = GetTextWidthWithFont(hint, static_cast<int>(std::char_traits<char>::length(hint)), hintFont, 0);
-  DrawTextWithFont(screen_.centerX - hintWidth / 2, screen_.centerY + 16, hint, MakeScreenColor(200, 200, 160),
-                   hintFont, 0, 0);
+  const int hintWidth =
+      GetTextWidthWithFont(hint, static_cast<int>(std::char_traits<char>::length(hint)), hintFont);
+  DrawTextWithFont(screen_.centerX - hintWidth / 2, screen_.centerY + 16, hint,
+                   MakeScreenColor(200, 200, 160), hintFont);
 }

@@ -52,13 +52,13 @@ int ModeTitle::update() {
 
 void ModeTitle::draw() {
   ClearScreen();
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   screen_.resetBright();
   picture_.draw(0, 0, 0);
   menu_->draw(screen_);
   if (fadeFrames_ != 0) {
     const int grey = fadeFrames_ * 255 / kFadeSteps;
-    fillScreenGrey(screen_, platform::blend::Subtract, grey);
-    SetBlendMode(platform::blend::None, 255);
+    fillScreenGrey(screen_, platform::BlendMode::Subtract, grey);
+    SetBlendMode(platform::BlendMode::None, 255);
   }
 }

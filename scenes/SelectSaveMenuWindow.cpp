@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kLineHeight = 32;
 constexpr int kFontSize = 24;
-constexpr int kPlayOnce = 1;
 constexpr int kX = 230;
 constexpr int kY = 230;
 constexpr int kWidth = 300;
@@ -65,7 +64,7 @@ void SelectSaveMenuWindow::onDecide(int page, int row) {
   const std::string file = saveFileName(slot);
   if (mode == Continue) {
     if (!fileExists(file)) {
-      errorSound.play(kPlayOnce);
+      errorSound.play(platform::PlayKind::Once);
       return;
     }
     SaveData::instance().open(file, true);

@@ -73,7 +73,7 @@ const TextLine& errorLine() {
 }
 
 std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
-  const int file = OpenFileForReading(entry.path.c_str(), 0);
+  const int file = OpenFileForReading(entry.path.c_str());
   if (file == 0) {
     std::fprintf(stderr,
                  "The event script \"%s\" is missing or unreadable; the game folder is incomplete. "

@@ -145,7 +145,7 @@ std::string TextViewer::update() {
 void TextViewer::draw() {
   FontCache::select(fontSize);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    DrawTextWithFont(x, y + fontSize * static_cast<int>(i), rows[i].c_str(), colour, FontCache::currentFont(), 0,
-                     0);
+    DrawTextWithFont(x, y + fontSize * static_cast<int>(i), rows[i].c_str(), colour,
+                     FontCache::currentFont());
   }
 }

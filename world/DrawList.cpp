@@ -39,14 +39,14 @@ void DrawList::draw(ScreenContext& context) {
   context.resetBright();
   // The setting chooses how shadows are drawn, not whether.
   if (Config::instance().shadow != 0) {
-    SetBlendMode(platform::blend::Subtract, 255);
+    SetBlendMode(platform::BlendMode::Subtract, 255);
   } else {
-    SetBlendMode(platform::blend::None, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
   }
   for (DrawUnit* unit : units_) {
     if (unit->isVisible()) unit->drawShadow(context);
   }
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   for (DrawUnit* unit : units_) {
     if (unit->isVisible()) unit->draw(context);
   }

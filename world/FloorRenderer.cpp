@@ -140,7 +140,7 @@ FloorRenderer::~FloorRenderer() {
 void FloorRenderer::draw(const World& world, ScreenContext& context) {
   if (world.floorMap == nullptr || !world.floorMap->cellsReady) return;
   const FloorMap& map = *world.floorMap;
-  SetBlendMode(platform::blend::None, kFullStrength);
+  SetBlendMode(platform::BlendMode::None, kFullStrength);
   context.resetBright();
 
   // Without a player nothing is lit: no room and no 3 × 3 cells.
@@ -235,11 +235,11 @@ void FloorRenderer::drawMinimap(const World& world) {
   const double px = player->x;
   const double py = player->y;
 
-  SetBlendMode(platform::blend::Subtract, kFullStrength);
+  SetBlendMode(platform::BlendMode::Subtract, kFullStrength);
   DrawCircleShape(kMinimapX, kMinimapY, kDiscRadius,
                   MakeScreenColor(kDiscDarkening, kDiscDarkening, kDiscDarkening), 1);
 
-  SetBlendMode(platform::blend::Add, kCellBlendStrength);
+  SetBlendMode(platform::BlendMode::Add, kCellBlendStrength);
   if (map != nullptr && map->cellsReady) {
     const int pc = static_cast<int>(px / kTile);
     const int pr = static_cast<int>(py / kTile);
@@ -300,7 +300,7 @@ void FloorRenderer::drawMinimap(const World& world) {
     }
   }
 
-  SetBlendMode(platform::blend::None, kFullStrength);
+  SetBlendMode(platform::BlendMode::None, kFullStrength);
   minimapCircle.drawRotated(kMinimapX, kMinimapY, minimapCircle.width() / 2, minimapCircle.height() / 2, 1.0,
                             -camera.yaw, 1, 0);
 }

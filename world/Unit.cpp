@@ -35,7 +35,7 @@ void Unit::updateDepth() {
 bool Unit::isVisible() const { return world.isVisibleOnFloor(x, y); }
 
 void Unit::draw(ScreenContext& context) {
-  SetBlendMode(platform::blend::None, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   context.resetBright();
   drawSprite(context);
 }

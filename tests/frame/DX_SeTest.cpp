@@ -113,7 +113,7 @@ TEST_F(SoundTest, TwoObjectsShareOneLoadWithCountTwo) {
   EXPECT_EQ(*second.block, handle);
   EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 2);
 
-  second.play(1);
+  second.play(platform::PlayKind::Once);
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].kind, Call::Kind::Start);
   EXPECT_EQ(calls()[0].handle, handle);
@@ -125,7 +125,7 @@ TEST_F(SoundTest, AFourthQuickPlayRestartsTheOldestOfThreeVoices) {
   DX_Se se;
   se.load(resource(AssetId::CursorSound));
   const int handle = *se.block;
-  for (int i = 0; i < 4; ++i) se.play(1);
+  for (int i = 0; i < 4; ++i) se.play(platform::PlayKind::Once);
   ASSERT_EQ(calls().size(), 5u);
   for (int i : {0, 1, 2}) EXPECT_EQ(calls()[static_cast<std::size_t>(i)].kind, Call::Kind::Start) << i;
   EXPECT_EQ(calls()[3].kind, Call::Kind::Stop) << "the first voice still sounds and is cut off";
@@ -140,12 +140,12 @@ TEST_F(SoundTest, AnEffectPlaysOnWhenItsObjectLetsItGo) {
     DX_Se se;
     se.load(resource(AssetId::CursorSound));
     handle = *se.block;
-    se.play(1);
+    se.play(platform::PlayKind::Once);
     se.unload();
     EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0);
     se.unload();
     EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0) << "a second unload changes nothing";
-    se.play(1);  // unloaded: nothing
+    se.play(platform::PlayKind::Once);  // unloaded: nothing
   }
   ASSERT_EQ(calls().size(), 1u) << "no stop, and no play once unloaded";
   EXPECT_EQ(IsSoundPlaying(handle), 1);
@@ -177,12 +177,12 @@ TEST_F(SoundTest, AMissingSoundStaysSilent) {
   EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0) << "what it held before is let go";
   EXPECT_EQ(registrySlot(kMissingSound).refCount, 0);
   EXPECT_EQ(registrySlot(kMissingSound).block, nullptr);
-  se.play(1);
+  se.play(platform::PlayKind::Once);
 
   DX_Bgm music;
   EXPECT_NO_THROW(music.load(resource(kMissingMusic)));
   EXPECT_FALSE(music.loaded);
-  music.play(3);  // hands the platform -1
+  music.play(platform::PlayKind::Loop);  // hands the platform -1
   music.unload();
   EXPECT_TRUE(calls().empty());
 }
@@ -192,14 +192,14 @@ TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
   Config::instance().seVolume = 77;
   DX_Se first;
   first.load(resource(AssetId::OpenSound));
-  first.play(1);
+  first.play(platform::PlayKind::Once);
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0].volume, 77);
 
   Config::instance().seVolume = 150;
   DX_Se second;
   second.load(resource(AssetId::OpenSound));
-  second.play(1);
+  second.play(platform::PlayKind::Once);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].volume, 77) << "a shared sound is not given a volume again";
 
@@ -207,7 +207,7 @@ TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
   writeSound(AssetId::FalmaMusic);
   DX_Bgm music;
   music.load(resource(AssetId::FalmaMusic));
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[2].volume, 150);
   music.unload();
@@ -218,7 +218,7 @@ TEST_F(SoundTest, TheVolumeComesFromTheSettingsOncePerPlatformLoad) {
   HandleRegistry::instance().releaseUnused();
   Config::instance().seVolume = 5;
   first.load(resource(AssetId::OpenSound));
-  first.play(1);
+  first.play(platform::PlayKind::Once);
   EXPECT_EQ(calls().back().kind, Call::Kind::Start);
   EXPECT_EQ(calls().back().volume, 5);
 }
@@ -230,7 +230,7 @@ TEST_F(SoundTest, MusicStopsWhenUnloaded) {
   DX_Bgm music;
   music.load(resource(AssetId::FalmaMusic));
   const int handle = *music.block;
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_TRUE(calls()[0].loop) << "type 3 loops";
   music.unload();
@@ -240,7 +240,7 @@ TEST_F(SoundTest, MusicStopsWhenUnloaded) {
   EXPECT_FALSE(music.loaded);
   EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
   music.unload();
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   EXPECT_EQ(calls().size(), 2u) << "nothing more once let go";
 }
 
@@ -250,7 +250,7 @@ TEST_F(SoundTest, MusicStopsWhenAnotherEntryIsLoaded) {
   DX_Bgm music;
   music.load(resource(AssetId::FalmaMusic));
   const int falma = *music.block;
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   music.load(resource(AssetId::GreenMusic));
   const int green = *music.block;
   EXPECT_NE(green, falma);
@@ -259,7 +259,7 @@ TEST_F(SoundTest, MusicStopsWhenAnotherEntryIsLoaded) {
   EXPECT_EQ(calls()[1].handle, falma);
   EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
   EXPECT_EQ(registrySlot(AssetId::GreenMusic).refCount, 1);
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[2].kind, Call::Kind::Start);
   EXPECT_EQ(calls()[2].handle, green);
@@ -270,13 +270,13 @@ TEST_F(SoundTest, MusicReloadedIntoItsOwnObjectStopsAndStartsAgainWithoutReading
   DX_Bgm music;
   music.load(resource(AssetId::FalmaMusic));
   const int handle = *music.block;
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   fs::remove(resource(AssetId::FalmaMusic).path);
   music.load(resource(AssetId::FalmaMusic));
   ASSERT_TRUE(music.loaded) << "taken from the registry";
   EXPECT_EQ(*music.block, handle);
   EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 1);
-  music.play(3);
+  music.play(platform::PlayKind::Loop);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
   EXPECT_EQ(calls()[2].kind, Call::Kind::Start);
@@ -287,7 +287,7 @@ TEST_F(SoundTest, MusicStopsWhenItsObjectIsDestroyedButNotWhenSilent) {
   {
     DX_Bgm music;
     music.load(resource(AssetId::FalmaMusic));
-    music.play(3);
+    music.play(platform::PlayKind::Loop);
   }
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
@@ -306,7 +306,7 @@ TEST_F(SoundTest, ThroughTheBasePointerOnlyMusicStopsWhenLetGo) {
   DX_Se* objects[] = {&effect, &music};
   for (DX_Se* object : objects) {
     object->load(resource(AssetId::CursorSound));
-    object->play(1);
+    object->play(platform::PlayKind::Once);
     object->unload();  // through the virtual slot
   }
   // The effect's unload stopped nothing; the music's stops every voice of

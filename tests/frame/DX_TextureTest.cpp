@@ -68,7 +68,7 @@ class PictureTest : public ::testing::Test {
     platformUseHost(&host);
     ASSERT_EQ(platformStart(), 0);
     SetDrawBrightness(255, 255, 255);
-    SetBlendMode(0, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     SetSamplingFilter(0);
   }
   void TearDown() override {

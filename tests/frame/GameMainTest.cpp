@@ -1,6 +1,7 @@
 // The program's start-up, main loop, mode switch and shut-down, run for real
 // on the headless host with a probe mode in place of the title.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,13 +10,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 
 #include "frame/Config.h"
+#include "frame/FontCache.h"
 #include "frame/FrameTimer.h"
 #include "frame/GameMain.h"
 #include "frame/HandleRegistry.h"
+#include "frame/InputBase.h"
 #include "frame/SaveData.h"
+#include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyCodes.h"
@@ -130,6 +133,79 @@ TEST_F(GameMainRunEndToEnd, StartsWithTheSettingsWindowModeAndCaption) {
   EXPECT_EQ(host.windowSettings().caption, "くるみるた ver 1.02");
 }
 
+TEST_F(GameMainRunEndToEnd, WaitVSyncFalseReachesTheHostThoughSetAfterTheStart) {
+  std::string config = kDefaultConfig;
+  const std::size_t at = config.find("WaitVSync      : TRUE");
+  config.replace(at + 17, 4, "FALSE");
+  std::ofstream("Config.ini", std::ios::binary) << config;
+  host.closeAtPass(1);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(host.windowSettings().vsync);
+}
+
+// A block that holds nothing, to leave something in the registry.
+class InertBlock : public HandleBlock {
+ public:
+  void releaseHandles() override {}
+};
+
+TEST_F(GameMainRunEndToEnd, ASecondRunInTheSameProcessStartsLikeTheFirst) {
+  struct Seen {
+    std::string savePath;
+    int drawSkip;
+    bool registryHeldSomething;
+    int fontHolders;
+    int upHeldFor;
+    PackedColour brightness;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto runOnce = [this]() {
+    log = Journal{};
+    Seen seen{};
+    log.onUpdate = [&seen](int n) {
+      if (n == 1) {
+        seen = {SaveData::instance().path,
+                Config::instance().drawSkip,
+                HandleRegistry::instance().slot(900).block != nullptr,
+                FontCache::refCount(30),
+                inputDevices()[0]->hold[buttonIndex(GameButton::Up)],
+                sharedScreenContext().currentBright};
+        return 0;
+      }
+      // Everything changed and the run cut short, without the normal shut-down.
+      SaveData::instance().open("save/left.KMsave", false);
+      Config::instance().drawSkip = 0;
+      HandleSlot& slot = HandleRegistry::instance().slot(900);
+      slot.refCount = 1;
+      slot.block = std::make_unique<InertBlock>();
+      FontCache::acquire(30);
+      sharedScreenContext().setBaseGray(60);
+      throw std::runtime_error("Exception : left over");
+    };
+    platform::HeadlessHost runHost;
+    runHost.holdKey(platform::key::Up, 0, 100);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(runHost, firstProbe), 1);
+    testing::internal::GetCapturedStderr();
+    return seen;
+  };
+  const Seen first = runOnce();
+  EXPECT_EQ(first, (Seen{"", 1, false, 0, 1, 0xFFFFFF}));
+  const Seen second = runOnce();
+  EXPECT_EQ(second.savePath, first.savePath);
+  EXPECT_EQ(second.drawSkip, first.drawSkip);
+  EXPECT_EQ(second.registryHeldSomething, first.registryHeldSomething);
+  EXPECT_EQ(second.fontHolders, first.fontHolders);
+  EXPECT_EQ(second.upHeldFor, first.upHeldFor) << "new input devices";
+  EXPECT_EQ(second.brightness, first.brightness);
+  // What the second run left goes too.
+  HandleRegistry::instance().reset();
+  FontCache::reset();
+  sharedScreenContext().reset();
+  Config::reset();
+  SaveData::instance().clear();
+}
+
 TEST_F(GameMainRunEndToEnd, EndsByClosedWindowEscapeOrUpdateResult) {
   struct Case {
     const char* name;
@@ -203,10 +279,13 @@ TEST_F(GameMainRunEndToEnd, RatesAreShownInTheTopRightCorner) {
 
 TEST_F(GameMainRunEndToEnd, ModeSwitchDrawsTheNewModeInTheSamePassAndReleasesOnlyThen) {
   bool released = false;
-  HandleSlot& marker = HandleRegistry::instance().slot(900);
-  marker.refCount = 0;
-  marker.block = std::make_unique<MarkerBlock>(&released);
   log.onUpdate = [&](int n) {
+    if (n == 1) {
+      // Placed during the run: the run starts with an empty registry.
+      HandleSlot& marker = HandleRegistry::instance().slot(900);
+      marker.refCount = 0;
+      marker.block = std::make_unique<MarkerBlock>(&released);
+    }
     if (n == 2) {
       EXPECT_FALSE(released) << "nothing is let go before the switch";
       changeMode(std::make_unique<ProbeMode>("second"));
@@ -225,8 +304,8 @@ TEST_F(GameMainRunEndToEnd, ModeSwitchDrawsTheNewModeInTheSamePassAndReleasesOnl
 }
 
 TEST_F(GameMainRunEndToEnd, AFatalErrorEndsWithoutWritingSettingsOrSave) {
-  SaveData::instance().open("save/save03.KMsave", false);
   log.onUpdate = [](int n) -> int {
+    if (n == 1) SaveData::instance().open("save/save03.KMsave", false);
     if (n == 3) throw std::runtime_error("Exception : DX_Texture::load");
     return 0;
   };
@@ -241,8 +320,11 @@ TEST_F(GameMainRunEndToEnd, AFatalErrorEndsWithoutWritingSettingsOrSave) {
 }
 
 TEST_F(GameMainRunEndToEnd, ShutDownWritesTheChosenSave) {
-  SaveData::instance().open("save/save07.KMsave", false);
-  host.closeAtPass(1);
+  log.onUpdate = [](int n) {
+    if (n == 1) SaveData::instance().open("save/save07.KMsave", false);
+    return 0;
+  };
+  host.closeAtPass(2);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fs::file_size("save/save07.KMsave"), SaveRecord::kSize);
 }

@@ -102,7 +102,7 @@ class ProjectionFrame : public ::testing::Test {
     platformUseHost(&host);
     ASSERT_EQ(platformStart(), 0);
     SetSamplingFilter(0);
-    SetBlendMode(0, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     ClearScreen();
   }
   void TearDown() override {
@@ -467,9 +467,9 @@ TEST_F(ProjectionGolden, ProjectedSceneMatchesGolden) {
 
   // The magic circle under the player (opaque, so added), an aim line, a
   // target shadow.
-  SetBlendMode(2, 255);
+  SetBlendMode(platform::BlendMode::Add, 255);
   drawOnGroundRotated(context, circle, cx, cy, 0.4, 1.5);
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   const auto [aimX, aimY] = place(160, 90);
   drawProjectedLine(context, cx, cy, aimX, aimY, MakeScreenColor(255, 0, 0));
   drawScaledShadow(context, shadow, 1, aimX, aimY, 1.5);
@@ -487,13 +487,13 @@ TEST_F(ProjectionGolden, ProjectedSceneMatchesGolden) {
   drawProjectedStretched(context, column, columnX, columnY, 0, 16, 48, -8, -60);
 
   // Additive effects: a slash ring above the floor and a spinning flame.
-  SetBlendMode(2, 255);
+  SetBlendMode(platform::BlendMode::Add, 255);
   const auto [ringX, ringY] = place(380, -100);
   drawBillboard(context, ring, ringX, ringY, -30, 0.5, 1.6, 0.7);
   const auto [flameX, flameY] = place(120, 170);
   drawOrientedQuad(context, flame, flameX, flameY, -20, 0.3, 56, 0.6, 8);
   drawOrientedQuad(context, flame, flameX, flameY, -20, 0.3, 24, 0.6 + kPi / 2, 16);
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
 
   std::optional<::testing::AssertionResult> match;
   host.onPresent([&](const platform::Canvas& canvas, int) {
@@ -588,7 +588,7 @@ class FontCacheFrame : public ProjectionFrame {
  protected:
   // Whether text drawn with `font` paints anything.
   bool paints(int font) {
-    DrawTextWithFont(10, 10, "Abc", 0xFFFFFF, font, 0, 0);
+    DrawTextWithFont(10, 10, "Abc", 0xFFFFFF, font);
     return !paintedBox(present()).empty();
   }
 };
@@ -650,8 +650,8 @@ TEST_F(FontCacheFrame, FormattedTextIsCutAt255Bytes) {
   // Placed so that the first 255 characters end at x = 600: the cut text
   // stops there, the whole of it would run on to the screen's edge.
   const std::string text(300, 'm');
-  const int kept = GetTextWidthWithFont(text.c_str(), 255, font, 0);
-  ASSERT_GT(GetTextWidthWithFont(text.c_str(), 300, font, 0), kept + 40);
+  const int kept = GetTextWidthWithFont(text.c_str(), 255, font);
+  ASSERT_GT(GetTextWidthWithFont(text.c_str(), 300, font), kept + 40);
   drawFormatText(600 - kept, 100, 0xFFFFFF, "%s", text.c_str());
   const Box box = paintedBox(present());
   ASSERT_FALSE(box.empty());

@@ -90,7 +90,7 @@ class WindowFixture : public ::testing::Test {
     }
     ASSERT_TRUE(testsupport::startHeadlessGame(host));  // no file here: the default bindings
     SetSamplingFilter(0);
-    SetBlendMode(0, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     SetDrawBrightness(255, 255, 255);
     ClearScreen();
   }

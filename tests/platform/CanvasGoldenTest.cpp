@@ -154,18 +154,18 @@ TEST(CanvasGolden, TurnedMirroredAndStretchedSprites) {
   // Opaque: the key shows black.
   canvas.drawStretched(a, 360, 200, 424, 264, false);
   // Half strength alpha, dimmed by brightness, onto a quad.
-  canvas.setBlend(1, 160);
+  canvas.setBlend(platform::BlendMode::Alpha, 160);
   canvas.setBrightness(255, 160, 160);
   const int xs[4] = {460, 620, 600, 440}, ys[4] = {180, 220, 330, 300};
   canvas.drawQuad(a, xs, ys, true);
   canvas.setBrightness(255, 255, 255);
   // Additive glows overlapping.
-  canvas.setBlend(2, 255);
+  canvas.setBlend(platform::BlendMode::Add, 255);
   canvas.drawStretched(g, 60, 330, 180, 450, true);
   canvas.drawStretched(g, 120, 360, 220, 460, true);
-  canvas.setBlend(3, 200);
+  canvas.setBlend(platform::BlendMode::Subtract, 200);
   canvas.drawStretched(g, 400, 360, 520, 470, true);
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
   EXPECT_TRUE(testsupport::matchesGolden(canvas, "canvas_sprites"));
 }
 
@@ -182,14 +182,14 @@ TEST(CanvasGolden, ShapesAndText) {
   canvas.triangle(400, 40, 480, 160, 380, 180, 0xFF8040, false);
   canvas.circle(560, 100, 50, 0x80FF80, true);
   canvas.circle(560, 100, 60, 0xFFFFFF, false);
-  canvas.setBlend(1, 128);
+  canvas.setBlend(platform::BlendMode::Alpha, 128);
   canvas.rect(60, 50, 200, 140, 0x4040FF, true);
-  canvas.setBlend(2, 255);
+  canvas.setBlend(platform::BlendMode::Add, 255);
   canvas.circle(330, 300, 70, 0x604020, true);
   canvas.circle(390, 300, 70, 0x206040, true);
-  canvas.setBlend(3, 255);
+  canvas.setBlend(platform::BlendMode::Subtract, 255);
   canvas.rect(300, 340, 420, 380, 0x808080, true);
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
   // Fake text: coverage ramps in rows of "glyphs".
   std::vector<std::uint8_t> coverage(200 * 16);
   for (int y = 0; y < 16; ++y) {
@@ -202,9 +202,9 @@ TEST(CanvasGolden, ShapesAndText) {
   }
   canvas.drawCoverage(coverage.data(), 200, 16, 200, 20, 420, 0xFFFFFF);
   canvas.drawCoverage(coverage.data(), 200, 16, 200, 520, 440, 0xFFD080);  // cut at the right
-  canvas.setBlend(1, 128);
+  canvas.setBlend(platform::BlendMode::Alpha, 128);
   canvas.drawCoverage(coverage.data(), 200, 16, 200, 240, 420, 0xFF4040);
-  canvas.setBlend(0, 255);
+  canvas.setBlend(platform::BlendMode::None, 255);
   EXPECT_TRUE(testsupport::matchesGolden(canvas, "canvas_shapes"));
 }
 

@@ -19,6 +19,7 @@
 
 namespace {
 
+using platform::BlendMode;
 using platform::Canvas;
 using platform::Image;
 
@@ -172,19 +173,36 @@ constexpr std::uint32_t kDest = 0x406080u;
 constexpr std::uint32_t kSource = 0xC8A064u;
 
 struct BlendCase {
-  int mode, strength;
+  BlendMode mode;
+  int strength;
   std::uint32_t expected;
 };
 
 // Exact results of the header's formulas, each channel rounded to nearest:
 // alpha 128: (d * 127 + s * 128) / 255; add/sub 128: d +- s * 128 / 255.
 const BlendCase kBlendCases[] = {
-    {0, 0, 0xC8A064u},    {0, 128, 0xC8A064u},  {0, 255, 0xC8A064u},  {0, 300, 0xC8A064u},
-    {0, -5, 0xC8A064u},   {1, 0, 0x406080u},    {1, 128, 0x848072u},  {1, 255, 0xC8A064u},
-    {1, 300, 0xC8A064u},  {1, -5, 0x406080u},   {2, 0, 0x406080u},    {2, 128, 0xA4B0B2u},
-    {2, 255, 0xFFFFE4u},  {2, 300, 0xFFFFE4u},  {2, -5, 0x406080u},   {3, 0, 0x406080u},
-    {3, 128, 0x00104Eu},  {3, 255, 0x00001Cu},  {3, 300, 0x00001Cu},  {3, -5, 0x406080u},
-    {7, 128, 0xC8A064u},  {-1, 128, 0xC8A064u},  // unknown modes read as none
+    {BlendMode::None, 0, 0xC8A064u},
+    {BlendMode::None, 128, 0xC8A064u},
+    {BlendMode::None, 255, 0xC8A064u},
+    {BlendMode::None, 300, 0xC8A064u},
+    {BlendMode::None, -5, 0xC8A064u},
+    {BlendMode::Alpha, 0, 0x406080u},
+    {BlendMode::Alpha, 128, 0x848072u},
+    {BlendMode::Alpha, 255, 0xC8A064u},
+    {BlendMode::Alpha, 300, 0xC8A064u},
+    {BlendMode::Alpha, -5, 0x406080u},
+    {BlendMode::Add, 0, 0x406080u},
+    {BlendMode::Add, 128, 0xA4B0B2u},
+    {BlendMode::Add, 255, 0xFFFFE4u},
+    {BlendMode::Add, 300, 0xFFFFE4u},
+    {BlendMode::Add, -5, 0x406080u},
+    {BlendMode::Subtract, 0, 0x406080u},
+    {BlendMode::Subtract, 128, 0x00104Eu},
+    {BlendMode::Subtract, 255, 0x00001Cu},
+    {BlendMode::Subtract, 300, 0x00001Cu},
+    {BlendMode::Subtract, -5, 0x406080u},
+    {static_cast<BlendMode>(7), 128, 0xC8A064u},
+    {static_cast<BlendMode>(-1), 128, 0xC8A064u},  // unknown modes read as none
 };
 
 TEST(Blend, ShapesFollowTheTable) {
@@ -193,7 +211,8 @@ TEST(Blend, ShapesFollowTheTable) {
     canvas.clear(kDest);
     canvas.setBlend(c.mode, c.strength);
     canvas.rect(10, 10, 12, 12, kSource, true);
-    EXPECT_EQ(canvas.pixel(10, 10), c.expected) << "mode " << c.mode << " strength " << c.strength;
+    EXPECT_EQ(canvas.pixel(10, 10), c.expected)
+        << "mode " << static_cast<int>(c.mode) << " strength " << c.strength;
     EXPECT_EQ(canvas.pixel(12, 12), kDest);
   }
 }
@@ -214,7 +233,7 @@ TEST(Blend, PicturesFollowTheSameTable) {
       const auto v = [](double x, double y) { return vertex(x, 480 - y, 0, 0.5, 0.5); };
       const PolygonVertex tri[3] = {v(70, 70), v(80, 70), v(70, 80)};
       canvas.drawTriangles3D(whole(*image), tri, 1, true);
-      const std::string where = "mode " + std::to_string(c.mode) + " strength " +
+      const std::string where = "mode " + std::to_string(static_cast<int>(c.mode)) + " strength " +
                                 std::to_string(c.strength) + (filtered ? " bilinear" : "");
       EXPECT_EQ(canvas.pixel(11, 11), c.expected) << "image, " << where;
       EXPECT_EQ(canvas.pixel(24, 24), c.expected) << "stretched, " << where;
@@ -229,15 +248,20 @@ TEST(Blend, SaturationStaysInEachChannel) {
   // Overflow or underflow in one channel never spills into its neighbour.
   struct Case {
     std::uint32_t dest, colour;
-    int mode;
+    BlendMode mode;
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {0x406080u, 0x929F9Bu, 2, 0xD2FFFFu}, {0x00FF00u, 0x000100u, 2, 0x00FF00u},
-      {0xFFFFFFu, 0x010101u, 2, 0xFFFFFFu}, {0x00FFFFu, 0x000001u, 2, 0x00FFFFu},
-      {0x7F7F7Fu, 0x808080u, 2, 0xFFFFFFu}, {0x400080u, 0x100081u, 3, 0x300000u},
-      {0x010000u, 0x000001u, 3, 0x010000u}, {0x000100u, 0x000001u, 3, 0x000100u},
-      {0x000000u, 0xFFFFFFu, 3, 0x000000u}, {0x808080u, 0x7F7F7Fu, 3, 0x010101u},
+      {0x406080u, 0x929F9Bu, BlendMode::Add, 0xD2FFFFu},
+      {0x00FF00u, 0x000100u, BlendMode::Add, 0x00FF00u},
+      {0xFFFFFFu, 0x010101u, BlendMode::Add, 0xFFFFFFu},
+      {0x00FFFFu, 0x000001u, BlendMode::Add, 0x00FFFFu},
+      {0x7F7F7Fu, 0x808080u, BlendMode::Add, 0xFFFFFFu},
+      {0x400080u, 0x100081u, BlendMode::Subtract, 0x300000u},
+      {0x010000u, 0x000001u, BlendMode::Subtract, 0x010000u},
+      {0x000100u, 0x000001u, BlendMode::Subtract, 0x000100u},
+      {0x000000u, 0xFFFFFFu, BlendMode::Subtract, 0x000000u},
+      {0x808080u, 0x7F7F7Fu, BlendMode::Subtract, 0x010101u},
   };
   for (const auto& c : cases) {
     Canvas canvas;
@@ -255,17 +279,18 @@ TEST(Blend, SaturationStaysInEachChannel) {
 
 TEST(Blend, StrengthIsClampedAndReadBack) {
   Canvas canvas;
-  canvas.setBlend(2, 300);
-  EXPECT_EQ(canvas.blendMode(), platform::BlendMode::Add);
+  canvas.setBlend(BlendMode::Add, 300);
+  EXPECT_EQ(canvas.blendMode(), BlendMode::Add);
   EXPECT_EQ(canvas.blendStrength(), 255);
-  canvas.setBlend(1, -5);
+  canvas.setBlend(BlendMode::Alpha, -5);
   EXPECT_EQ(canvas.blendStrength(), 0);
-  canvas.setBlend(9, 100);
-  EXPECT_EQ(canvas.blendMode(), platform::BlendMode::None);
+  canvas.setBlend(static_cast<BlendMode>(9), 100);
+  EXPECT_EQ(canvas.blendMode(), BlendMode::None);
 }
 
 struct CoverageCase {
-  int mode, strength;
+  BlendMode mode;
+  int strength;
   std::uint32_t coverage;
   std::uint32_t expected;
 };
@@ -273,10 +298,11 @@ struct CoverageCase {
 TEST(Blend, CoverageScalesTheSource) {
   // Half coverage (128) of kSource over kDest; coverage and strength multiply.
   const CoverageCase cases[] = {
-      {0, 255, 255, 0xC8A064u}, {0, 255, 128, 0x848072u}, {0, 17, 128, 0x848072u},
-      {0, 255, 0, 0x406080u},   {1, 128, 128, 0x627079u}, {1, 255, 128, 0x848072u},
-      {2, 128, 128, 0x728899u}, {2, 255, 128, 0xA4B0B2u}, {3, 128, 128, 0x0E3867u},
-      {3, 255, 128, 0x00104Eu},
+      {BlendMode::None, 255, 255, 0xC8A064u},     {BlendMode::None, 255, 128, 0x848072u},
+      {BlendMode::None, 17, 128, 0x848072u},      {BlendMode::None, 255, 0, 0x406080u},
+      {BlendMode::Alpha, 128, 128, 0x627079u},    {BlendMode::Alpha, 255, 128, 0x848072u},
+      {BlendMode::Add, 128, 128, 0x728899u},      {BlendMode::Add, 255, 128, 0xA4B0B2u},
+      {BlendMode::Subtract, 128, 128, 0x0E3867u}, {BlendMode::Subtract, 255, 128, 0x00104Eu},
   };
   for (const auto& c : cases) {
     Canvas canvas;
@@ -284,7 +310,8 @@ TEST(Blend, CoverageScalesTheSource) {
     canvas.setBlend(c.mode, c.strength);
     const std::uint8_t cov[1] = {static_cast<std::uint8_t>(c.coverage)};
     canvas.drawCoverage(cov, 1, 1, 1, 5, 5, kSource);
-    EXPECT_EQ(canvas.pixel(5, 5), c.expected) << "text, mode " << c.mode << " coverage " << c.coverage;
+    EXPECT_EQ(canvas.pixel(5, 5), c.expected)
+        << "text, mode " << static_cast<int>(c.mode) << " coverage " << c.coverage;
 
     // A picture's alpha is coverage the same way.
     Canvas pictureCanvas;
@@ -293,7 +320,7 @@ TEST(Blend, CoverageScalesTheSource) {
     const auto image = picture(1, 1, {(c.coverage << 24) | kSource});
     pictureCanvas.drawImage(whole(*image), 5, 5, false);
     EXPECT_EQ(pictureCanvas.pixel(5, 5), c.expected)
-        << "picture, mode " << c.mode << " coverage " << c.coverage;
+        << "picture, mode " << static_cast<int>(c.mode) << " coverage " << c.coverage;
   }
 }
 
@@ -687,7 +714,7 @@ TEST(DrawQuad, DiagonalIsPaintedOnceAndDegenerateQuadsNothing) {
   };
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.drawQuad(whole(*image), c.xs, c.ys, true);
     EXPECT_EQ(countIf(canvas, [](std::uint32_t p) { return p != 0 && p != 0x0A0A0Au; }), 0);
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au) > 0, c.paints);
@@ -809,7 +836,7 @@ TEST(Triangles3D, TopLeftRuleSharesEdgesExactly) {
                         {-50, -50, 700, 600, kW * kH}};
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     std::vector<PolygonVertex> tris;
     const auto v = [](double x, double y) { return vertex(x, 480 - y, 0, 0, 0); };
     pushQuad(tris, v(c.x0, c.y0), v(c.x1, c.y0), v(c.x1, c.y1), v(c.x0, c.y1));
@@ -839,7 +866,7 @@ TEST(Triangles3D, GridHasNoGapsOrSeams) {
       for (int i = 0; i < kN; ++i) pushQuad(tris, corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1));
     }
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.drawTriangles3D(whole(*image), tris.data(), static_cast<int>(tris.size() / 3), true);
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au), (608 - 32) * 480);
     EXPECT_EQ(countNot(canvas, 0), (608 - 32) * 480);
@@ -859,7 +886,7 @@ TEST(Triangles3D, GridHasNoGapsOrSeams) {
       for (int i = 0; i < kN; ++i) pushQuad(tris, corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1));
     }
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.drawTriangles3D(whole(*image), tris.data(), static_cast<int>(tris.size() / 3), true);
     EXPECT_EQ(countIf(canvas, [](std::uint32_t p) { return p != 0 && p != 0x0A0A0Au; }), 0) << "seams";
     int rowsPainted = 0;
@@ -914,7 +941,7 @@ TEST(Shapes, RectanglesExcludeRightAndBottom) {
   };
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);  // additive shows a pixel painted twice
+    canvas.setBlend(BlendMode::Add, 255);  // additive shows a pixel painted twice
     canvas.rect(c.x1, c.y1, c.x2, c.y2, 0x0A0A0A, c.filled);
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(countNot(canvas, 0), c.pixels);
@@ -950,7 +977,7 @@ TEST(Shapes, OnePixelLinesLeaveOutTheLastPoint) {
   };
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.line(c.x1, c.y1, c.x2, c.y2, 0x0A0A0A, 1);
     int expected = 0;
     for (const auto& p : c.pixels) {
@@ -977,7 +1004,7 @@ TEST(Shapes, LinesWalkOnlyTheScreen) {
   };
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.line(c.x1, c.y1, c.x2, c.y2, 0x0A0A0A, c.thickness);
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au), c.pixels) << c.x1 << "," << c.y1;
     EXPECT_EQ(countNot(canvas, 0), c.pixels);
@@ -1001,7 +1028,7 @@ TEST(Shapes, ThickLinesAreBandsAroundPixelCentres) {
   };
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.line(c.x1, c.y1, c.x2, c.y2, 0x0A0A0A, c.thickness);
     const Box b = boundsOf(canvas, 0);
     EXPECT_EQ(b.x0, c.box.x0);
@@ -1011,7 +1038,7 @@ TEST(Shapes, ThickLinesAreBandsAroundPixelCentres) {
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au), c.pixels);
   }
   Canvas diagonal;
-  diagonal.setBlend(2, 255);
+  diagonal.setBlend(BlendMode::Add, 255);
   diagonal.line(20, 30, 400, 300, 0x0A0A0A, 7);
   EXPECT_EQ(countIf(diagonal, [](std::uint32_t p) { return p != 0 && p != 0x0A0A0Au; }), 0);
   EXPECT_NEAR(countColour(diagonal, 0x0A0A0Au), 7 * std::hypot(380.0, 270.0), 40);
@@ -1034,7 +1061,7 @@ TEST(Shapes, TrianglesFilledAndOutlined) {
   };
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.triangle(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, 0x0A0A0A, c.filled);
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au), c.pixels) << c.x1 << "," << c.y1 << " filled " << c.filled;
     EXPECT_EQ(countNot(canvas, 0), c.pixels);
@@ -1058,7 +1085,7 @@ TEST(Shapes, CirclesCoverPixelsWithinTheRadius) {
                         {10, true, 317}, {0, false, 1}, {1, false, 4}, {2, false, 8}};
   for (const auto& c : cases) {
     Canvas canvas;
-    canvas.setBlend(2, 255);
+    canvas.setBlend(BlendMode::Add, 255);
     canvas.circle(100, 100, c.radius, 0x0A0A0A, c.filled);
     EXPECT_EQ(countColour(canvas, 0x0A0A0Au), c.pixels) << c.radius << " filled " << c.filled;
     EXPECT_EQ(countNot(canvas, 0), c.pixels);
@@ -1066,7 +1093,7 @@ TEST(Shapes, CirclesCoverPixelsWithinTheRadius) {
   for (const int r : {5, 17, 40}) {
     Canvas filled, ring;
     filled.circle(200, 200, r, 0xFFFFFF, true);
-    ring.setBlend(2, 255);
+    ring.setBlend(BlendMode::Add, 255);
     ring.circle(200, 200, r, 0x0A0A0A, false);
     EXPECT_EQ(countIf(ring, [](std::uint32_t p) { return p != 0 && p != 0x0A0A0Au; }), 0);
     for (int y = 200 - r - 1; y <= 200 + r + 1; ++y) {
@@ -1180,7 +1207,7 @@ void drawEverything(Canvas& canvas) {
   const TextureView cell{image.get(), 5, 3, 17, 11};
   canvas.drawStretched(whole(*image), 0, 0, kW, kH, false);  // a busy background
   int step = 0;
-  for (int mode = 0; mode < 4; ++mode) {
+  for (const BlendMode mode : {BlendMode::None, BlendMode::Alpha, BlendMode::Add, BlendMode::Subtract}) {
     for (const int strength : {255, 77}) {
       for (const bool filtered : {false, true}) {
         for (const bool tinted : {false, true}) {

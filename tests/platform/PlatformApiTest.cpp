@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/HeadlessHost.h"
 #include "platform/Image.h"
@@ -54,6 +57,106 @@ TEST_F(PlatformApi, PassesWindowSettingsToTheHost) {
   EXPECT_EQ(host.windowSettings().caption, "くるみるた ver 1.02");
 }
 
+TEST_F(PlatformApi, VSyncWaitChangedAfterStartReachesTheRunningHost) {
+  start();
+  ASSERT_TRUE(host.windowSettings().vsync) << "presents wait by default";
+  SetFlipVSyncWait(0);
+  EXPECT_FALSE(host.windowSettings().vsync);
+  SetFlipVSyncWait(1);
+  EXPECT_TRUE(host.windowSettings().vsync);
+}
+
+// What one session sees of the platform's state, from a fixed script that
+// first changes every setting it can before and after the start.
+struct SessionView {
+  bool windowed, vsync;
+  std::string caption;
+  int picture, divided[2], sound, file, font;
+  int fontWidth;
+  std::uint32_t untouchedPixel, drawnPixel;
+
+  bool operator==(const SessionView&) const = default;
+};
+
+void PrintTo(const SessionView& v, std::ostream* out) {
+  *out << "{windowed " << v.windowed << ", vsync " << v.vsync << ", caption \"" << v.caption
+       << "\", picture " << v.picture << ", cells " << v.divided[0] << " " << v.divided[1] << ", sound "
+       << v.sound << ", file " << v.file << ", font " << v.font << " width " << v.fontWidth << std::hex
+       << ", untouched pixel " << v.untouchedPixel << ", drawn pixel " << v.drawnPixel << "}";
+}
+
+// A short 8-bit mono WAV of silence.
+void writeSilentWav(const char* path) {
+  const auto le = [](std::ofstream& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  constexpr std::uint32_t kRate = 8000, kSamples = 800;
+  std::ofstream out(path, std::ios::binary);
+  out << "RIFF";
+  le(out, 36 + kSamples, 4);
+  out << "WAVEfmt ";
+  le(out, 16, 4);
+  le(out, 1, 2);  // PCM
+  le(out, 1, 2);  // mono
+  le(out, kRate, 4);
+  le(out, kRate, 4);
+  le(out, 1, 2);
+  le(out, 8, 2);
+  out << "data";
+  le(out, kSamples, 4);
+  for (std::uint32_t i = 0; i < kSamples; ++i) out.put(static_cast<char>(0x80));
+}
+
+SessionView runScriptedSession(HeadlessHost& host) {
+  SetDrawBrightness(10, 20, 30);
+  SetBlendMode(platform::BlendMode::Subtract, 100);
+  SetSamplingFilter(1);
+  const int font = CreateFontToHandle(16);
+  EXPECT_EQ(platformStart(), 0);
+  SessionView view{};
+  view.windowed = host.windowSettings().windowed;
+  view.vsync = host.windowSettings().vsync;
+  view.caption = host.windowSettings().caption;
+  view.font = font;
+  view.fontWidth = GetTextWidthWithFont("ABC", 3, font);
+  view.picture = LoadImageToHandle("sheet.png");
+  LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, view.divided);
+  view.sound = LoadSoundToHandle("tone.wav", 1);
+  view.file = OpenFileForReading("sheet.png");
+  FlipScreen();
+  view.untouchedPixel = host.lastFrame().at(0);
+  DrawImageStretched(0, 0, 8, 8, view.picture, 0);
+  FlipScreen();
+  // Red under nearest sampling; filtering would mix in the blue beside it.
+  view.drawnPixel = host.lastFrame().at(3 * 640 + 3);
+  // Left behind on purpose: the next session must not see any of it.
+  ChangeWindowMode(0);
+  SetWindowCaption("left over");
+  SetFlipVSyncWait(0);
+  SetDrawBrightness(200, 100, 50);
+  SetBlendMode(platform::BlendMode::Add, 30);
+  DrawRectangleShape(0, 0, 640, 480, 0x123456, 1);
+  EXPECT_EQ(platformEnd(), 0);
+  return view;
+}
+
+TEST_F(PlatformApi, ASecondSessionStartsAsCleanAsTheFirst) {
+  // A 4 x 2 picture: left half red, right half blue.
+  std::vector<std::uint32_t> pixels(8);
+  for (int i = 0; i < 8; ++i) pixels[static_cast<std::size_t>(i)] = (i % 4) < 2 ? 0xFF0000u : 0x0000FFu;
+  ASSERT_TRUE(platform::writePng("sheet.png", pixels.data(), 4, 2));
+  writeSilentWav("tone.wav");
+  const SessionView first = runScriptedSession(host);
+  EXPECT_TRUE(first.windowed);
+  EXPECT_TRUE(first.vsync);
+  EXPECT_GT(first.fontWidth, 0);
+  EXPECT_EQ(first.untouchedPixel, 0u);
+  EXPECT_GT(first.sound, 0);
+  EXPECT_EQ(first.drawnPixel, 0xFF0000u) << "drawn unblended at full brightness, unfiltered";
+  const SessionView second = runScriptedSession(host);
+  EXPECT_EQ(second, first);
+}
+
 TEST_F(PlatformApi, RefusesASecondCopyInTheSameFolder) {
   platform::InstanceLock otherCopy;
   ASSERT_TRUE(otherCopy.acquire("game.lock"));
@@ -80,24 +183,24 @@ TEST_F(PlatformApi, NoDisplayFailsStartAndLeavesNothingHeld) {
 
 TEST_F(PlatformApi, CallsBeforeStartAreHarmless) {
   EXPECT_EQ(SetDrawBrightness(10, 20, 30), 0);
-  EXPECT_EQ(SetBlendMode(1, 128), 0);
-  EXPECT_EQ(GetMillisecondCount(0), 0);
+  EXPECT_EQ(SetBlendMode(platform::BlendMode::Alpha, 128), 0);
+  EXPECT_EQ(GetMillisecondCount(), 0);
   EXPECT_NE(ProcessMessage(), 0);
   EXPECT_EQ(IsKeyPressed(platform::key::Escape), 0);
   EXPECT_EQ(GetPadInputBits(1), 0);
   EXPECT_EQ(FlipScreen(), -1);
   WaitMilliseconds(100);
-  EXPECT_EQ(OpenFileForReading("no such file", 0), 0);
+  EXPECT_EQ(OpenFileForReading("no such file"), 0);
 }
 
 TEST_F(PlatformApi, VirtualClockMovesOnlyByWaiting) {
   start();
-  const int before = GetMillisecondCount(0);
-  EXPECT_EQ(GetMillisecondCount(0), before);
+  const int before = GetMillisecondCount();
+  EXPECT_EQ(GetMillisecondCount(), before);
   WaitMilliseconds(16);
   WaitMilliseconds(0);
   WaitMilliseconds(-5);
-  EXPECT_EQ(GetMillisecondCount(0), before + 16);
+  EXPECT_EQ(GetMillisecondCount(), before + 16);
 }
 
 TEST_F(PlatformApi, ScriptedKeysAndPadFollowThePasses) {
@@ -161,9 +264,9 @@ TEST_F(PlatformApi, InvalidHandlesDoNothing) {
     EXPECT_EQ(DrawImageRotated(5, 5, 0, 0, 1.0, 0.5, handle, 0, 0), -1);
     int w = 7, h = 7;
     EXPECT_EQ(GetImageSize(handle, &w, &h), -1);
-    EXPECT_EQ(DeleteImageHandle(handle, 0), -1);
-    EXPECT_EQ(PlaySoundHandle(handle, 1, 1), -1);
-    EXPECT_EQ(DeleteSoundHandle(handle, 0), -1);
+    EXPECT_EQ(DeleteImageHandle(handle), -1);
+    EXPECT_EQ(PlaySoundHandle(handle, platform::PlayKind::Once), -1);
+    EXPECT_EQ(DeleteSoundHandle(handle), -1);
     EXPECT_EQ(ReadFileLine(nullptr, handle), -1);
   }
   FlipScreen();
@@ -177,7 +280,7 @@ TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
   ASSERT_TRUE(platform::writePng("sheet.png", pixels.data(), 4, 2));
   start();
 
-  const int whole = LoadImageToHandle("sheet.png", 0);
+  const int whole = LoadImageToHandle("sheet.png");
   ASSERT_GT(whole, 0);
   int w = 0, h = 0;
   EXPECT_EQ(GetImageSize(whole, &w, &h), 0);
@@ -185,16 +288,16 @@ TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
   EXPECT_EQ(h, 2);
 
   int cells[2] = {-1, -1};
-  ASSERT_EQ(LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, cells, 0), 0);
+  ASSERT_EQ(LoadImageDivided("sheet.png", 2, 2, 1, 2, 2, cells), 0);
   EXPECT_EQ(GetImageSize(cells[1], &w, &h), 0);
   EXPECT_EQ(w, 2);
   EXPECT_EQ(h, 2);
 
   int tooBig[4];
-  EXPECT_EQ(LoadImageDivided("sheet.png", 4, 2, 2, 2, 2, tooBig, 0), -1) << "the sheet is too small";
-  EXPECT_EQ(LoadImageToHandle("missing.png", 0), -1);
+  EXPECT_EQ(LoadImageDivided("sheet.png", 4, 2, 2, 2, 2, tooBig), -1) << "the sheet is too small";
+  EXPECT_EQ(LoadImageToHandle("missing.png"), -1);
   std::ofstream("broken.png") << "not a picture";
-  EXPECT_EQ(LoadImageToHandle("broken.png", 0), -1);
+  EXPECT_EQ(LoadImageToHandle("broken.png"), -1);
 
   ClearScreen();
   DrawImage(10, 10, cells[0], 0);
@@ -205,7 +308,7 @@ TEST_F(PlatformApi, PicturesLoadCutAndDraw) {
   EXPECT_EQ(presentedPixel(12, 10), 0u) << "a cell draws nothing of its neighbour";
   EXPECT_EQ(presentedPixel(20, 10), 0x0000FFu);
 
-  EXPECT_EQ(DeleteImageHandle(cells[0], 0), 0);
+  EXPECT_EQ(DeleteImageHandle(cells[0]), 0);
   EXPECT_EQ(DrawImage(0, 0, cells[0], 0), -1);
   EXPECT_EQ(DrawImage(0, 0, cells[1], 0), 0) << "the sheet lives while one cell does";
 }
@@ -214,7 +317,7 @@ TEST_F(PlatformApi, ColoursPackAndMinusOneIsWhite) {
   EXPECT_EQ(MakeScreenColor(255, 128, 1), 0xFF8001);
   EXPECT_EQ(MakeScreenColor(300, -4, 0), 0xFF0000);
   start();
-  SetBlendMode(0, 255);
+  SetBlendMode(platform::BlendMode::None, 255);
   ClearScreen();
   DrawRectangleShape(0, 0, 2, 2, -1, 1);
   FlipScreen();
@@ -223,9 +326,9 @@ TEST_F(PlatformApi, ColoursPackAndMinusOneIsWhite) {
 }
 
 TEST_F(PlatformApi, FontsWorkAcrossStartUpAndAnswerMinusOneAfterShutDown) {
-  const int early = CreateFontToHandle(nullptr, 16, -1, -1, -1, -1, 0, -1, -1);
+  const int early = CreateFontToHandle(16);
   start();
-  EXPECT_GT(GetTextWidthWithFont("ABC", 3, early, 0), 0) << "a font made before start-up works after it";
+  EXPECT_GT(GetTextWidthWithFont("ABC", 3, early), 0) << "a font made before start-up works after it";
   platformEnd();
   EXPECT_EQ(DeleteFontHandle(early), -1);
 }

@@ -36,6 +36,7 @@ class RecordingHost final : public platform::Host {
   void readKeys(std::uint8_t keys[256]) override { std::fill(keys, keys + 256, 0); }
   std::uint32_t padBits() override { return 0; }
   void present(const platform::Canvas&) override {}
+  void setVSync(bool) override {}
   std::uint64_t randomSeed() override { return 0; }
 
   int startVoice(const platform::SoundClip& clip, bool loop, int volume) override {
@@ -216,7 +217,7 @@ TEST_F(SoundStoreTest, DecodesWavAndOggVorbisAndMeasuresThem) {
     SCOPED_TRACE(c.file);
     const int handle = store_.load(c.file, 1);
     ASSERT_GT(handle, 0);
-    ASSERT_EQ(store_.play(handle, 1), 0);
+    ASSERT_EQ(store_.play(handle, platform::PlayKind::Once), 0);
     EXPECT_EQ(host_.starts.back().handle, handle);
     EXPECT_NEAR(host_.starts.back().lengthMs, c.lengthMs, 5);
   }
@@ -244,13 +245,13 @@ TEST_F(SoundStoreTest, NothingLoadsWhileTheDecoderIsClosed) {
 TEST_F(SoundStoreTest, PlaysTakeTheVoicesInTurnRestartingOneStillSounding) {
   const int handle = loadTone(3);
   for (int i = 0; i < 4; ++i) {
-    ASSERT_EQ(store_.play(handle, 1), 0);
+    ASSERT_EQ(store_.play(handle, platform::PlayKind::Once), 0);
   }
   EXPECT_EQ(startedVoices(), (std::vector<int>{100, 101, 102, 103}));
   EXPECT_EQ(host_.stops, std::vector<int>{100}) << "the fourth play restarts the oldest voice";
 
   host_.finish(101);
-  ASSERT_EQ(store_.play(handle, 1), 0);
+  ASSERT_EQ(store_.play(handle, platform::PlayKind::Once), 0);
   EXPECT_EQ(host_.stops, std::vector<int>{100}) << "a finished voice is reused without a stop";
 }
 
@@ -259,28 +260,32 @@ TEST_F(SoundStoreTest, FewerThanOneVoiceCountsAsOne) {
     SCOPED_TRACE(voices);
     host_.stops.clear();
     const int handle = loadTone(voices);
-    store_.play(handle, 1);
+    store_.play(handle, platform::PlayKind::Once);
     const int first = host_.starts.back().voice;
-    store_.play(handle, 1);
+    store_.play(handle, platform::PlayKind::Once);
     EXPECT_EQ(host_.stops, std::vector<int>{first});
   }
 }
 
-TEST_F(SoundStoreTest, OnlyTypeThreeLoops) {
+TEST_F(SoundStoreTest, OnlyLoopLoops) {
   const int handle = loadTone(1);
+  using platform::PlayKind;
   struct Case {
-    int type;
+    PlayKind kind;
     bool loops;
   };
-  for (const Case c : {Case{1, false}, Case{3, true}, Case{0, false}, Case{2, false}, Case{-1, false}}) {
-    ASSERT_EQ(store_.play(handle, c.type), 0);
-    EXPECT_EQ(host_.starts.back().loop, c.loops) << "type " << c.type;
+  // Values outside the enumeration (a cast int) play once.
+  for (const Case c :
+       {Case{PlayKind::Once, false}, Case{PlayKind::Loop, true}, Case{static_cast<PlayKind>(0), false},
+        Case{static_cast<PlayKind>(2), false}, Case{static_cast<PlayKind>(-1), false}}) {
+    ASSERT_EQ(store_.play(handle, c.kind), 0);
+    EXPECT_EQ(host_.starts.back().loop, c.loops) << "kind " << static_cast<int>(c.kind);
   }
 }
 
 TEST_F(SoundStoreTest, VolumeIsClampedAndUsedByLaterPlays) {
   const int handle = loadTone(1);
-  store_.play(handle, 1);
+  store_.play(handle, platform::PlayKind::Once);
   EXPECT_EQ(host_.starts.back().volume, 255) << "a new sound plays at full volume";
   struct Case {
     int asked;
@@ -288,7 +293,7 @@ TEST_F(SoundStoreTest, VolumeIsClampedAndUsedByLaterPlays) {
   };
   for (const Case c : {Case{128, 128}, Case{-5, 0}, Case{300, 255}, Case{0, 0}}) {
     ASSERT_EQ(store_.setVolume(handle, c.asked), 0);
-    store_.play(handle, 1);
+    store_.play(handle, platform::PlayKind::Once);
     EXPECT_EQ(host_.starts.back().volume, c.used) << "asked " << c.asked;
   }
 }
@@ -296,16 +301,16 @@ TEST_F(SoundStoreTest, VolumeIsClampedAndUsedByLaterPlays) {
 TEST_F(SoundStoreTest, PlayingLastsUntilEveryVoiceFinishesOrIsStopped) {
   const int handle = loadTone(2);
   EXPECT_EQ(store_.isPlaying(handle), 0);
-  store_.play(handle, 1);
-  store_.play(handle, 3);
+  store_.play(handle, platform::PlayKind::Once);
+  store_.play(handle, platform::PlayKind::Loop);
   EXPECT_EQ(store_.isPlaying(handle), 1);
   host_.finish(100);
   EXPECT_EQ(store_.isPlaying(handle), 1);
   host_.finish(101);
   EXPECT_EQ(store_.isPlaying(handle), 0);
 
-  store_.play(handle, 1);
-  store_.play(handle, 3);
+  store_.play(handle, platform::PlayKind::Once);
+  store_.play(handle, platform::PlayKind::Loop);
   ASSERT_EQ(store_.stop(handle), 0);
   EXPECT_EQ(host_.stops, (std::vector<int>{102, 103}));
   EXPECT_EQ(store_.isPlaying(handle), 0);
@@ -314,20 +319,20 @@ TEST_F(SoundStoreTest, PlayingLastsUntilEveryVoiceFinishesOrIsStopped) {
 TEST_F(SoundStoreTest, ARefusedVoiceFailsThePlay) {
   const int handle = loadTone(1);
   host_.refuseVoices = true;
-  EXPECT_EQ(store_.play(handle, 1), -1);
+  EXPECT_EQ(store_.play(handle, platform::PlayKind::Once), -1);
   EXPECT_EQ(store_.isPlaying(handle), 0);
 }
 
 TEST_F(SoundStoreTest, RemovedAndUnknownHandlesAreRefused) {
   const int removed = loadTone(1);
-  store_.play(removed, 3);
+  store_.play(removed, platform::PlayKind::Loop);
   ASSERT_EQ(store_.remove(removed), 0);
   EXPECT_EQ(host_.stops, std::vector<int>{100});
 
   const std::size_t startsBefore = host_.starts.size();
   for (int handle : {removed, 0, -1, 999}) {
     SCOPED_TRACE(handle);
-    EXPECT_EQ(store_.play(handle, 1), -1);
+    EXPECT_EQ(store_.play(handle, platform::PlayKind::Once), -1);
     EXPECT_EQ(store_.setVolume(handle, 10), -1);
     EXPECT_EQ(store_.isPlaying(handle), -1);
     EXPECT_EQ(store_.stop(handle), -1);
@@ -340,8 +345,8 @@ TEST_F(SoundStoreTest, RemovedAndUnknownHandlesAreRefused) {
 TEST_F(SoundStoreTest, DetachingStopsAndFreesEverySound) {
   const int first = loadTone(1);
   const int second = loadTone(1);
-  store_.play(first, 3);
-  store_.play(second, 1);
+  store_.play(first, platform::PlayKind::Loop);
+  store_.play(second, platform::PlayKind::Once);
   store_.attach(nullptr);
   EXPECT_EQ(host_.stops, (std::vector<int>{100, 101}));
   EXPECT_TRUE(host_.playing.empty());
@@ -353,7 +358,7 @@ TEST_F(SoundStoreTest, WithoutAHostSoundsLoadButDoNotPlay) {
   SoundStore detached;
   const int handle = detached.load("tone.wav", 1);
   ASSERT_GT(handle, 0);
-  EXPECT_EQ(detached.play(handle, 1), -1);
+  EXPECT_EQ(detached.play(handle, platform::PlayKind::Once), -1);
   EXPECT_EQ(detached.isPlaying(handle), 0);
   EXPECT_EQ(detached.stop(handle), 0);
   EXPECT_TRUE(host_.starts.empty());

@@ -80,7 +80,7 @@ class ProbeMode : public IEventMode {
     return answer_ ? answer_(updates_) : ModeStackAction::Continue;
   }
   void draw() override {
-    SetBlendMode(0, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     DrawRectangleShape(0, 0, 640, 480, MakeScreenColor(255, 255, 255), 1);
   }
   void markNeededContext() override {
@@ -408,6 +408,8 @@ TEST_F(MainGameSteps, MusicAlreadyPlayingIsNotRestarted) {
 std::function<void(ModeMainGame&)> arrange;
 
 std::unique_ptr<IGameMode> arrangedGame(ScreenContext& screen) {
+  // A run starts with no save chosen; the game proper plays a fresh one.
+  SaveData::instance().open("test.sav", false);
   auto game = std::make_unique<ModeMainGame>(screen);
   arrange(*game);
   return game;
@@ -482,7 +484,7 @@ TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWrit
 }
 
 TEST_F(MainGameRunEndToEnd, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
-  SaveData::instance().record.location = 1;
+  // The fresh save starts at the first dungeon (location 1).
   arrange = [](ModeMainGame&) {};
   // Each stand-in leaves on Decide with a fade out and in (60 passes); the
   // dungeon's walks its three floors first, each with a fade out and in.

@@ -241,8 +241,8 @@ TEST_F(TextViewerSteps, OpeningFitsTheScreen) {
     EXPECT_EQ(step(viewer), "") << "the opening hands no command to its owner";
     mostRows = std::max(mostRows, viewer.rows.size());
     for (const std::string& row : viewer.rows) {
-      widest = std::max(widest, GetTextWidthWithFont(row.c_str(), static_cast<int>(row.size()),
-                                                     FontCache::handle(kFont), 0));
+      widest = std::max(
+          widest, GetTextWidthWithFont(row.c_str(), static_cast<int>(row.size()), FontCache::handle(kFont)));
     }
   }
   EXPECT_EQ(viewer.state, TextViewer::BlockFinished);

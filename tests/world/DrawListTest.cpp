@@ -159,7 +159,7 @@ TEST_F(DrawListFrame, ShadowSettingChoosesTheShadowBlendAndBodiesAreDrawnPlain) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Config::instance().shadow = c.shadow;
-    SetBlendMode(platform::blend::None, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     ClearScreen();
     DrawRectangleShape(0, 0, 50, 30, 0xFFFFFF, 1);
     list().draw(screen);

@@ -153,7 +153,7 @@ class FloorMapDrawFrame : public ::testing::Test {
     platformUseHost(&host);
     ASSERT_EQ(platformStart(), 0);
     SetSamplingFilter(1);  // as the game draws
-    SetBlendMode(platform::blend::None, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     ClearScreen();
 
     world = std::make_unique<World>(&screen.camera);
@@ -197,7 +197,7 @@ class FloorMapDrawFrame : public ::testing::Test {
 
   // The floor as FloorRenderer::draw lays it out, every tile at full brightness.
   Frame referenceFloor() {
-    SetBlendMode(platform::blend::None, 255);
+    SetBlendMode(platform::BlendMode::None, 255);
     screen.resetBright();
     for (int i = 0; i < FloorMap::kSize; ++i) {
       for (int j = 0; j < FloorMap::kSize; ++j) {

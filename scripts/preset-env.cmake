@@ -1,0 +1,31 @@
+# Prints the environment a test preset of CMakePresets.json gives its tests,
+# one NAME=VALUE a line, so that scripts/test can run the test binaries by
+# hand under the same settings (the sanitizer options) as ctest does:
+#   cmake -DPRESET=debug-asan -P scripts/preset-env.cmake
+cmake_minimum_required(VERSION 3.22)
+
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json" presets)
+string(JSON presetCount LENGTH "${presets}" testPresets)
+math(EXPR lastPreset "${presetCount} - 1")
+foreach(i RANGE ${lastPreset})
+  string(JSON name GET "${presets}" testPresets ${i} name)
+  if(NOT name STREQUAL PRESET)
+    continue()
+  endif()
+  string(JSON environment ERROR_VARIABLE noEnvironment GET "${presets}" testPresets ${i} environment)
+  if(noEnvironment)
+    return()
+  endif()
+  string(JSON variableCount LENGTH "${environment}")
+  if(variableCount EQUAL 0)
+    return()
+  endif()
+  math(EXPR lastVariable "${variableCount} - 1")
+  foreach(j RANGE ${lastVariable})
+    string(JSON variable MEMBER "${environment}" ${j})
+    string(JSON value GET "${environment}" ${variable})
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${variable}=${value}")
+  endforeach()
+  return()
+endforeach()
+message(FATAL_ERROR "no test preset named '${PRESET}'")
