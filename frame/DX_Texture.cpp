@@ -70,7 +70,7 @@ class DividedImageBlock final : public PictureBlock {
 
 // ---- DX_Texture ---------------------------------------------------------------
 
-DX_Texture::DX_Texture(const ResourceEntry& entry) { load(entry); }
+DX_Texture::DX_Texture(const ResourceEntry& e) { load(e); }
 
 DX_Texture::~DX_Texture() = default;
 
@@ -133,19 +133,18 @@ void DX_Texture::drawTriangles(PolygonVertex* vertices, int triangles, int trans
 
 // ---- DX_DivTexture ------------------------------------------------------------
 
-DX_DivTexture::DX_DivTexture(const ResourceEntry& entry) { load(entry); }
+DX_DivTexture::DX_DivTexture(const ResourceEntry& e) { load(e); }
 
-DX_DivTexture::DX_DivTexture(const ResourceEntry& entry, int count, int cols, int rows, int cellWidth,
-                             int cellHeight) {
-  load(entry, count, cols, rows, cellWidth, cellHeight);
+DX_DivTexture::DX_DivTexture(const ResourceEntry& e, int n, int c, int r, int cellWidth, int cellHeight) {
+  load(e, n, c, r, cellWidth, cellHeight);
 }
 
-DX_DivTexture::DX_DivTexture(const ResourceEntry& entry, Cut) { loadGrid(entry); }
+DX_DivTexture::DX_DivTexture(const ResourceEntry& e, Cut) { loadGrid(e); }
 
 DX_DivTexture::~DX_DivTexture() = default;
 
-void DX_DivTexture::load(const ResourceEntry& entry) {
-  DX_Texture::load(entry);
+void DX_DivTexture::load(const ResourceEntry& e) {
+  DX_Texture::load(e);
   count = cols = rows = 1;
   col = row = 0;
 }

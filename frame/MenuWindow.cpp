@@ -13,8 +13,8 @@ namespace {
 
 }  // namespace
 
-MenuWindow::MenuWindow(int lineHeight, int fontSize)
-    : pages(1), frame(1), lineHeight(lineHeight), fontSize(fontSize) {
+MenuWindow::MenuWindow(int rowHeight, int textSize)
+    : pages(1), frame(1), lineHeight(rowHeight), fontSize(textSize) {
   cursorSound.load(resource(AssetId::CursorSound));
   openSound.load(resource(AssetId::OpenSound));
   closeSound.load(resource(AssetId::CloseSound));

@@ -209,7 +209,7 @@ class AddData {
 
 class MusicAddData : public AddData {
  public:
-  MusicAddData(int value, bool flag) : value(value), flag(flag) {}
+  MusicAddData(int v, bool f) : value(v), flag(f) {}
   int value;
   bool flag;
 };

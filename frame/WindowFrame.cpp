@@ -10,7 +10,7 @@ constexpr int kTransparent = 1;
 
 }  // namespace
 
-WindowFrame::WindowFrame(int type) : type(type) {
+WindowFrame::WindowFrame(int frameType) : type(frameType) {
   // A frame of an unknown type would draw nothing sensible; refuse it before
   // it holds any picture.
   if (type != 0 && type != 1) {
@@ -19,7 +19,7 @@ WindowFrame::WindowFrame(int type) : type(type) {
   load();
 }
 
-WindowFrame::WindowFrame(int y, int w) : type(0), y(y), w(w), h(120) { load(); }
+WindowFrame::WindowFrame(int top, int width) : type(0), y(top), w(width), h(120) { load(); }
 
 WindowFrame::~WindowFrame() {
   background.unload();

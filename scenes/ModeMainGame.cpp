@@ -34,7 +34,7 @@ std::unique_ptr<IEventMode> makeMapName(ScreenContext& screen) {
 
 }  // namespace
 
-ModeMainGame::ModeMainGame(ScreenContext& screen) : screen(screen) { enter(); }
+ModeMainGame::ModeMainGame(ScreenContext& screenContext) : screen(screenContext) { enter(); }
 
 ModeMainGame::~ModeMainGame() { leave(); }
 

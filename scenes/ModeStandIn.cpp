@@ -17,7 +17,7 @@ constexpr int kHintFont = 16;
 
 // Stacked modes enter only when they become the top, so the constructor
 // leaves entering to the host.
-ModeStandIn::ModeStandIn(ScreenContext& screen, std::string name) : name(std::move(name)), screen_(screen) {}
+ModeStandIn::ModeStandIn(ScreenContext& screen, std::string modeName) : name(std::move(modeName)), screen_(screen) {}
 
 ModeStandIn::~ModeStandIn() { leave(); }
 

@@ -38,8 +38,8 @@ std::string SelectSaveMenuWindow::saveFileName(int slot) { return withDigit(kFil
 
 std::string SelectSaveMenuWindow::slotLabel(int slot) { return withDigit(kLabelTemplate, kLabelDigit, slot); }
 
-SelectSaveMenuWindow::SelectSaveMenuWindow(int mode, ScreenContext& screen, OnChosen onChosen)
-    : MenuWindow(kLineHeight, kFontSize), mode(mode), screen_(screen), onChosen_(std::move(onChosen)) {
+SelectSaveMenuWindow::SelectSaveMenuWindow(int chooserMode, ScreenContext& screen, OnChosen onChosen)
+    : MenuWindow(kLineHeight, kFontSize), mode(chooserMode), screen_(screen), onChosen_(std::move(onChosen)) {
   errorSound.load(resource(AssetId::ErrorSound));
   pages.resize(kSlots / kSlotsPerPage);
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -54,13 +54,13 @@ SelectSaveMenuWindow::SelectSaveMenuWindow(int mode, ScreenContext& screen, OnCh
 
 SelectSaveMenuWindow::~SelectSaveMenuWindow() { errorSound.unload(); }
 
-void SelectSaveMenuWindow::onDecide(int page, int row) {
-  if (row == kMenuCancel) {
+void SelectSaveMenuWindow::onDecide(int decidedPage, int choice) {
+  if (choice == kMenuCancel) {
     close();
     return;
   }
-  if (row < 0) return;
-  const int slot = page * kSlotsPerPage + row;
+  if (choice < 0) return;
+  const int slot = decidedPage * kSlotsPerPage + choice;
   const std::string file = saveFileName(slot);
   if (mode == Continue) {
     if (!fileExists(file)) {

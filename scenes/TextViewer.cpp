@@ -22,8 +22,8 @@ bool commandNumber(const std::string& command, int& value) {
 
 }  // namespace
 
-TextViewer::TextViewer(int x, int y, int fontSize, const ResourceEntry* entry) : x(x), y(y) {
-  setFontSize(fontSize);
+TextViewer::TextViewer(int left, int top, int size, const ResourceEntry* entry) : x(left), y(top) {
+  setFontSize(size);
   if (entry) load(*entry);
 }
 

@@ -19,11 +19,11 @@ TitleMenuWindow::TitleMenuWindow(ScreenContext& screen, SelectSaveMenuWindow::On
   openSound.unload();
 }
 
-void TitleMenuWindow::onDecide(int, int row) {
-  if (row == kContinue || row == kNewGame) {
-    child = std::make_unique<SelectSaveMenuWindow>(row, screen_, onSlotChosen_);
+void TitleMenuWindow::onDecide(int, int choice) {
+  if (choice == kContinue || choice == kNewGame) {
+    child = std::make_unique<SelectSaveMenuWindow>(choice, screen_, onSlotChosen_);
     child->open();
-  } else if (row == kQuit) {
+  } else if (choice == kQuit) {
     close();
   }
   // Cancel, Menu and Fast do nothing here: only "おわる" ends the program.

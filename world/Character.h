@@ -8,7 +8,7 @@ class Character : public Unit {
  public:
   static constexpr double kBodyRadius = 20.0;
 
-  Character(World& world, double x, double y) : Unit(world, x, y, kBodyRadius) {}
+  Character(World& home, double startX, double startY) : Unit(home, startX, startY, kBodyRadius) {}
 
   bool isPlayer() const override { return true; }
 };

@@ -16,7 +16,8 @@ constexpr int kFeetAboveBottom = 15;
 
 }  // namespace
 
-Unit::Unit(World& world, double x, double y, double radius) : world(world), x(x), y(y), radius(radius) {
+Unit::Unit(World& home, double startX, double startY, double bodyRadius)
+    : world(home), x(startX), y(startY), radius(bodyRadius) {
   updateDepth();
   world.floorMap->drawList.add(*this);
 }

@@ -43,7 +43,7 @@ WorldSlot<T> makeInWorld(Args&&... args) {
 
 class World {
  public:
-  explicit World(Camera* camera = nullptr) : camera(camera) {}
+  explicit World(Camera* viewCamera = nullptr) : camera(viewCamera) {}
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;

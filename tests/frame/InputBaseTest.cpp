@@ -39,8 +39,8 @@ TEST_F(InputButtons, HeldButtonTriggersOnceAndRepeatsOnSchedule) {
     std::function<void(platform::HeadlessHost&, int first, int last)> hold;
   };
   const Device devices[] = {
-      {"keyboard Z", 0, [](auto& host, int first, int last) { host.holdKey(44, first, last); }},
-      {"pad button 1", 1, [](auto& host, int first, int last) { host.holdPad(1u << 4, first, last); }},
+      {"keyboard Z", 0, [](auto& h, int first, int last) { h.holdKey(44, first, last); }},
+      {"pad button 1", 1, [](auto& h, int first, int last) { h.holdPad(1u << 4, first, last); }},
   };
   for (const Device& device : devices) {
     SCOPED_TRACE(device.name);

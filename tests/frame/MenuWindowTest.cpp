@@ -24,11 +24,11 @@ class RecordingMenu : public MenuWindow {
   explicit RecordingMenu(std::vector<std::string>* closedLog = nullptr, std::string name = "")
       : MenuWindow(32, 24), closedLog_(closedLog), name_(std::move(name)) {}
 
-  void onDecide(int page, int row) override {
-    decisions.emplace_back(page, row);
-    MenuWindow::onDecide(page, row);
+  void onDecide(int decidedPage, int choice) override {
+    decisions.emplace_back(decidedPage, choice);
+    MenuWindow::onDecide(decidedPage, choice);
   }
-  void onCursorMoved(int page, int row) override { moves.emplace_back(page, row); }
+  void onCursorMoved(int movedPage, int movedRow) override { moves.emplace_back(movedPage, movedRow); }
   void onChildClosed() override {
     if (closedLog_ != nullptr) closedLog_->push_back(name_);
   }

@@ -139,16 +139,16 @@ TEST_F(DungeonStandIn, DecideBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast)
 
 TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeDecide) {
   ASSERT_EQ(context.world.host, mode.get());
-  IWorldHost& host = *context.world.host;
-  host.setUpdateMask(0x01 | 0x10);
-  host.clearUpdateMask(0x01);
+  IWorldHost& worldHost = *context.world.host;
+  worldHost.setUpdateMask(0x01 | 0x10);
+  worldHost.clearUpdateMask(0x01);
   EXPECT_EQ(mode->updateMask, 0x10);
 
   context.messageWindow = std::make_unique<MessageWindow>();
-  host.writeMessage("the stairs");
+  worldHost.writeMessage("the stairs");
   EXPECT_EQ(context.messageWindow->lines.back(), "the stairs");
 
-  host.endFloor();
+  worldHost.endFloor();
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::FadeIn);
   EXPECT_EQ(map().floor, 4);

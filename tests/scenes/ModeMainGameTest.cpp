@@ -324,15 +324,15 @@ TEST_F(MainGameSteps, TheSavedLocationFillsTheStack) {
   for (const Case& c : cases) {
     SaveData::instance().record.location = c.location;
     SaveData::instance().record.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, c.openingSeen);
-    ModeMainGame host(sharedScreenContext());
+    ModeMainGame mainGame(sharedScreenContext());
     std::vector<std::string> names;
-    for (const auto& mode : host.modes) names.push_back(standInName(*mode));
+    for (const auto& mode : mainGame.modes) names.push_back(standInName(*mode));
     EXPECT_EQ(names, c.names) << "location " << c.location;
     ASSERT_EQ(gameContext, &*gameContext);
-    EXPECT_EQ(gameContext->topMode, host.modes.back().get());
-    EXPECT_EQ(gameContext->mainGame, &host);
+    EXPECT_EQ(gameContext->topMode, mainGame.modes.back().get());
+    EXPECT_EQ(gameContext->mainGame, &mainGame);
     EXPECT_EQ(gameContext->world.camera, &sharedScreenContext().camera);
-    EXPECT_EQ(host.fadeState, ModeMainGame::kFadingIn);
+    EXPECT_EQ(mainGame.fadeState, ModeMainGame::kFadingIn);
   }
   EXPECT_EQ(gameContext, nullptr) << "the context goes with the host";
 }

@@ -41,8 +41,8 @@ using Log = std::vector<std::string>;
 // offset, as items and map effects do.
 class Probe : public Unit {
  public:
-  Probe(World& world, std::string name, double x, double y, int offset, Log& log)
-      : Unit(world, x, y, 10), name_(std::move(name)), offset_(offset), log_(log) {
+  Probe(World& home, std::string name, double atX, double atY, int offset, Log& log)
+      : Unit(home, atX, atY, 10), name_(std::move(name)), offset_(offset), log_(log) {
     updateDepth();
   }
   void updateDepth() override { depth = depthKeyAt(*world.camera, x, y, offset_); }
@@ -60,7 +60,7 @@ class Probe : public Unit {
 class GreyPainter : public Unit {
  public:
   static constexpr int kGrey = 0x404040;
-  GreyPainter(World& world, double x, double y) : Unit(world, x, y, 10) {}
+  GreyPainter(World& home, double atX, double atY) : Unit(home, atX, atY, 10) {}
   void draw(ScreenContext&) override { DrawRectangleShape(30, 10, 40, 20, kGrey, 1); }
   void drawShadow(ScreenContext&) override { DrawRectangleShape(10, 10, 20, 20, kGrey, 1); }
 };
