@@ -1,6 +1,10 @@
 #include "world/EffectPool.h"
 
+#include "world/EfeRing.h"
 #include "world/IWorldHost.h"
+#include "world/LvUpEffect.h"
+#include "world/MissEffect.h"
+#include "world/Slash.h"
 #include "world/World.h"
 
 namespace {
@@ -33,7 +37,18 @@ UnitEffectSlot* EffectPool::allocUnitEffectSlot() {
   return findSlot(unitEffects, unitEffectCursor, steppingUnitEffect_, focused);
 }
 
-void EffectPool::spawn(double, double, int) {}
+void EffectPool::spawn(double x, double y, int kind) {
+  // An unknown kind makes nothing and leaves the cursor alone.
+  if (kind != kSlash && kind != kMiss && kind != kLevelUp && kind != kRing) return;
+  UnitEffectSlot* slot = allocUnitEffectSlot();
+  if (slot == nullptr) return;
+  switch (kind) {
+    case kSlash: *slot = std::make_unique<Slash>(world_, x, y); break;
+    case kMiss: *slot = std::make_unique<MissEffect>(world_, x, y); break;
+    case kLevelUp: *slot = std::make_unique<LvUpEffect>(world_, x, y); break;
+    default: *slot = std::make_unique<EfeRing>(world_, x, y); break;
+  }
+}
 
 void EffectPool::update(bool blocked) {
   if (focused != kNoFocus) {
