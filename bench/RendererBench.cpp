@@ -4,36 +4,16 @@
 // frame (the renderer should make none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <numbers>
 #include <vector>
 
+#include "HeapCount.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 
-// Every heap allocation in the process is counted, so a frame that allocates
-// shows in the "allocs" counter.
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// The replacement pair is malloc and free by design; GCC cannot see that
-// every operator new here is the one above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -233,13 +213,13 @@ void runFrames(benchmark::State& state) {
   Canvas canvas;
   canvas.setBilinear(state.range(0) != 0);
   Draw(canvas, s);  // warm up
-  const long long before = gAllocations.load();
+  const long long before = heapAllocations();
   for (auto _ : state) {
     Draw(canvas, s);
     benchmark::DoNotOptimize(canvas.pixels());
     benchmark::ClobberMemory();
   }
-  const long long allocations = gAllocations.load() - before;
+  const long long allocations = heapAllocations() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
   state.counters["floor_tiles"] = static_cast<double>(s.tiles.size());

@@ -1,0 +1,244 @@
+// The simple effects: what each draws from the random source and in which
+// order, how long it lives in the pool, and the scales and brightness it is
+// drawn at frame by frame. They load their pictures, so the platform runs on
+// the headless host with small stand-in pictures in a fresh folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FloorWorldFixture.h"
+#include "frame/Camera.h"
+#include "frame/DX_Texture.h"
+#include "frame/ResourceCatalog.h"
+#include "platform/Image.h"
+#include "platform/Random.h"
+#include "world/EfeRing.h"
+#include "world/EffectPool.h"
+#include "world/FloorMap.h"
+#include "world/LvUpEffect.h"
+#include "world/MasicCircle.h"
+#include "world/MissEffect.h"
+#include "world/Slash.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Hands out scripted results and records every draw as (n, result).
+class ScriptedRandom final : public platform::RandomSource {
+ public:
+  explicit ScriptedRandom(std::vector<int> results) : results_(std::move(results)) {}
+  int upTo(int n) override {
+    const int result = next_ < results_.size() ? results_[next_++] : 0;
+    draws.emplace_back(n, result);
+    return result;
+  }
+  std::vector<std::pair<int, int>> draws;
+
+ private:
+  std::vector<int> results_;
+  std::size_t next_ = 0;
+};
+
+using Draws = std::vector<std::pair<int, int>>;
+
+void writeStandIn(AssetId id) {
+  const std::string path = resource(id).path;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const std::vector<std::uint32_t> pixels(16 * 24, 0xFF808080u);
+  ASSERT_TRUE(platform::writePng(path, pixels.data(), 16, 24)) << path;
+}
+
+class UnitEffects : public HeadlessPlatformFixture {
+ protected:
+  void SetUp() override {
+    HeadlessPlatformFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (AssetId id : {AssetId::SlashEffect, AssetId::MissEffect, AssetId::LevelUpEffect, AssetId::RingEffect,
+                       AssetId::MagicCircleEffect}) {
+      writeStandIn(id);
+    }
+    world.floorMap = makeInWorld<FloorMap>();
+    world.effects = makeInWorld<EffectPool>(world);
+  }
+  void TearDown() override {
+    platform::setRandomSource(nullptr);
+    world.releaseAll();
+    HeadlessPlatformFixture::TearDown();
+  }
+
+  EffectPool& pool() { return *world.effects; }
+
+  Camera camera;
+  World world{&camera};
+};
+
+TEST_F(UnitEffects, SpawnMakesEachKindWithItsDrawsInOrderAndItsLifetime) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<int> script;
+    Draws draws;
+    int lifetime;
+    int height;
+  };
+  const Case cases[] = {
+      {"slash: turn, offset x, offset y", EffectPool::kSlash, {8, 0, 32}, {{32, 8}, {32, 0}, {32, 32}}, 16, 20},
+      {"miss: nothing random", EffectPool::kMiss, {}, {}, 32, 0},
+      {"level up: nothing random", EffectPool::kLevelUp, {}, {}, 32, 0},
+      {"ring: turn, tilt", EffectPool::kRing, {16, 32}, {{32, 16}, {32, 32}}, 16, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pool().clear();
+    ScriptedRandom random(c.script);
+    platform::setRandomSource(&random);
+    pool().spawn(300, 400, c.kind);
+    platform::setRandomSource(nullptr);
+    EXPECT_EQ(random.draws, c.draws);
+
+    const int slot = pool().unitEffectCursor;
+    ASSERT_NE(pool().unitEffects[slot], nullptr);
+    UnitEffect& effect = *pool().unitEffects[slot];
+    EXPECT_EQ(effect.x, 300);
+    EXPECT_EQ(effect.y, 400);
+    EXPECT_EQ(effect.lifetime, c.lifetime);
+    EXPECT_EQ(effect.height, c.height);
+    EXPECT_FALSE(effect.pausable) << "plays on while the world is blocked";
+    ASSERT_NE(effect.sprite, nullptr);
+    EXPECT_TRUE(static_cast<DX_Texture*>(effect.sprite)->loaded);
+    EXPECT_EQ(world.floorMap->drawList.entries().size(), 1u);
+
+    // Blocked or not, it runs its whole life and then goes.
+    for (int f = 1; f < c.lifetime; ++f) pool().update(f % 2 == 0);
+    ASSERT_NE(pool().unitEffects[slot], nullptr);
+    EXPECT_EQ(pool().unitEffects[slot]->frame, c.lifetime - 1);
+    pool().update(true);
+    EXPECT_EQ(pool().unitEffects[slot], nullptr);
+    EXPECT_TRUE(world.floorMap->drawList.entries().empty());
+  }
+}
+
+TEST_F(UnitEffects, TheScriptedDrawsLandInTheEffectsFields) {
+  ScriptedRandom random({8, 0, 32, 16, 32});
+  platform::setRandomSource(&random);
+  Slash slash(world, 0, 0);
+  EfeRing ring(world, 0, 0);
+  EXPECT_DOUBLE_EQ(slash.angle, kPi / 2);
+  EXPECT_EQ(slash.offsetX, -16);
+  EXPECT_EQ(slash.offsetY, 16);
+  EXPECT_DOUBLE_EQ(ring.angle, kPi);
+  EXPECT_NEAR(ring.tiltCos, 0, 1e-12);
+  EXPECT_DOUBLE_EQ(ring.tiltSin, 1);
+}
+
+TEST_F(UnitEffects, KindsOutsideTheTableMakeNothingAndLeaveTheCursor) {
+  ScriptedRandom random({});
+  platform::setRandomSource(&random);
+  for (int kind : {3, 5, -1}) {
+    SCOPED_TRACE(kind);
+    pool().spawn(10, 10, kind);
+    EXPECT_EQ(pool().unitEffectCursor, 0);
+    for (const auto& slot : pool().unitEffects) EXPECT_EQ(slot, nullptr);
+  }
+  EXPECT_TRUE(random.draws.empty());
+}
+
+TEST_F(UnitEffects, ASlashStretchesSidewaysWhileItFlattens) {
+  struct Case {
+    int frame;
+    double scaleX;
+    double scaleY;
+  };
+  const Case cases[] = {{0, 0, 3}, {8, 1.5, 1.5}, {15, 2.8125, 0.1875}};
+  Slash slash(world, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    slash.frame = c.frame;
+    EXPECT_DOUBLE_EQ(slash.scaleX(), c.scaleX);
+    EXPECT_DOUBLE_EQ(slash.scaleY(), c.scaleY);
+  }
+}
+
+TEST_F(UnitEffects, ARingGrowsFlattenedByItsTiltAndFadesInItsLastQuarter) {
+  struct Fade {
+    int frame;
+    int bright;
+  };
+  const Fade fades[] = {{0, 255}, {12, 255}, {13, 191}, {14, 127}, {15, 63}};
+  ScriptedRandom random({0, 0, 0, 32});
+  platform::setRandomSource(&random);
+  EfeRing flat(world, 0, 0);
+  EfeRing upright(world, 0, 0);
+  for (const Fade& f : fades) {
+    SCOPED_TRACE(f.frame);
+    flat.frame = f.frame;
+    upright.frame = f.frame;
+    EXPECT_EQ(flat.brightness(), f.bright);
+    EXPECT_DOUBLE_EQ(flat.scaleX(), 3.0 * f.frame / 16);
+    EXPECT_EQ(flat.scaleY(), 0) << "tilt 0: no height, nothing shows";
+    EXPECT_NEAR(upright.scaleX(), 0, 1e-12) << "tilt pi/2: no width";
+    EXPECT_DOUBLE_EQ(upright.scaleY(), 3.0 * f.frame / 16);
+  }
+}
+
+TEST_F(UnitEffects, TheMagicCircleGrowsTurnsAndAfterItsEndGrowsOnAndFades) {
+  MasicCircle circle(320, 240);
+  EXPECT_EQ(circle.lifetime, Effect::kEndless);
+  EXPECT_FALSE(circle.pausable);
+  circle.growTime = 60;
+
+  struct Case {
+    int frame;
+    double scale;
+  };
+  const Case growing[] = {{0, 0}, {30, 0.5}, {60, 1}, {99, 1}};
+  for (const Case& c : growing) {
+    SCOPED_TRACE(c.frame);
+    circle.frame = c.frame;
+    EXPECT_DOUBLE_EQ(circle.scale(), c.scale);
+    EXPECT_EQ(circle.brightness(), 512);
+    EXPECT_DOUBLE_EQ(circle.angle(), c.frame * 0.125);
+  }
+
+  // The heroine ends it on frame 100 and the pool steps it out.
+  circle.frame = 100;
+  circle.lifetime = 132;
+  circle.growTime = 100;
+  struct Ending {
+    int frame;
+    int bright;
+    double scale;
+  };
+  const Ending ending[] = {{101, 496, 1.03125}, {131, 16, 1.96875}};
+  for (const Ending& e : ending) {
+    SCOPED_TRACE(e.frame);
+    circle.frame = e.frame;
+    EXPECT_EQ(circle.brightness(), e.bright);
+    EXPECT_DOUBLE_EQ(circle.scale(), e.scale);
+  }
+}
+
+TEST_F(UnitEffects, AnEndedMagicCircleIsDeletedOnItsLifetime) {
+  EffectSlot* slot = pool().allocEffectSlot();
+  ASSERT_NE(slot, nullptr);
+  *slot = std::make_unique<MasicCircle>(320, 240);
+  Effect* circle = slot->get();
+  for (int i = 0; i < 100; ++i) pool().update(i % 2 == 0);
+  ASSERT_EQ(circle->frame, 100) << "endless while the reading goes on";
+  circle->lifetime = circle->frame + 32;
+  static_cast<MasicCircle*>(circle)->growTime = circle->frame;
+  for (int i = 0; i < 31; ++i) pool().update(false);
+  ASSERT_NE(*slot, nullptr);
+  pool().update(false);
+  EXPECT_EQ(*slot, nullptr);
+}
+
+}  // namespace
