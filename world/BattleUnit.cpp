@@ -5,6 +5,7 @@
 #include "frame/Projection.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "world/EffectPool.h"
 #include "world/IWorldHost.h"
 #include "world/World.h"
 
@@ -139,7 +140,7 @@ int BattleUnit::receiveAttack(std::shared_ptr<AttackDataList> list, bool report)
 
   if (landed == 0 && report) {
     playSound(&BattleResources::miss);
-    showEffect(1);
+    showEffect(EffectPool::kMiss);
   }
   return landed;
 }
@@ -372,4 +373,6 @@ void BattleUnit::playSound(DX_Se BattleResources::* which) const {
   if (world.battleResources != nullptr) (world.battleResources->*which).play(platform::PlayKind::Once);
 }
 
-void BattleUnit::showEffect(int /*kind*/) const {}
+void BattleUnit::showEffect(int kind) const {
+  if (world.effects != nullptr) world.effects->spawn(x, y, kind);
+}
