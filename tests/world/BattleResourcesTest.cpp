@@ -13,6 +13,7 @@
 #include "BattleWorldFixture.h"
 #include "FloorWorldFixture.h"
 #include "frame/ResourceCatalog.h"
+#include "frame/ScreenContext.h"
 #include "platform/Image.h"
 #include "world/BattleResources.h"
 
@@ -126,6 +127,31 @@ TEST_F(BattleSounds, EachReportedEventPlaysItsSound) {
     ASSERT_EQ(calls.size(), before + 1) << c.what;
     EXPECT_EQ(calls.back().handle, *(resources.*c.sound).block) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class BattleSigns : public BattleSounds {};
+
+TEST_F(BattleSigns, TheSleepSignTurnsEvery32StateFramesAndOnlyTheLivingDraw) {
+  ScreenContext context;
+  Fighter unit(world, 200, 200);
+  unit.setState(BattleUnit::kAsleep);
+  unit.noticeTimer = 30;
+  struct Case {
+    int stateFrame, row;
+  };
+  for (const Case& c : {Case{0, 0}, Case{31, 0}, Case{32, 1}, Case{70, 2}, Case{96, 0}}) {
+    unit.stateFrame = c.stateFrame;
+    unit.draw(context);
+    EXPECT_EQ(resources.sleep.row, c.row) << "state frame " << c.stateFrame;
+  }
+  unit.stateFrame = 40;
+  unit.hp = 0;
+  unit.draw(context);
+  EXPECT_EQ(resources.sleep.row, 0) << "a dead unit draws nothing";
 }
 
 }  // namespace
