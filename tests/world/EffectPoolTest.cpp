@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "world/EffectPool.h"
 #include "world/FloorMap.h"
 #include "world/IWorldHost.h"
+#include "world/Unit.h"
 #include "world/World.h"
 
 namespace {
@@ -367,6 +369,20 @@ TEST_F(EffectPoolTest, TheWorldDeletesItsEffectsBeforeTheFloorMapTheyStandOn) {
   place("b");
   EXPECT_NO_THROW(world.releaseAll());
   EXPECT_EQ(deleted.size(), 2u);
+}
+
+// Keys grow toward the viewer and the list draws rising keys, so an effect
+// keyed above a unit at its point is drawn over it, whatever the camera's turn.
+TEST_F(EffectPoolTest, AMapEffectIsKeyedAboveAUnitStandingAtItsPoint) {
+  Probe* effect = place("spark");
+  Unit unit(world, effect->x, effect->y, 10);
+  for (double yaw : {0.0, std::numbers::pi / 3, std::numbers::pi}) {
+    SCOPED_TRACE(yaw);
+    camera.setAngles(yaw, -0.9);
+    world.floorMap->drawList.updateDepths();
+    EXPECT_EQ(effect->depthKey(), unit.depthKey() + UnitEffect::kDepthOffset);
+  }
+  world.effects->clear();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // the headless host with small stand-in pictures in a fresh folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -13,9 +15,10 @@
 #include <vector>
 
 #include "FloorWorldFixture.h"
-#include "frame/Camera.h"
 #include "frame/DX_Texture.h"
 #include "frame/ResourceCatalog.h"
+#include "frame/ScreenContext.h"
+#include "platform/Platform.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
 #include "world/EfeRing.h"
@@ -65,6 +68,8 @@ class UnitEffects : public HeadlessPlatformFixture {
                        AssetId::MagicCircleEffect}) {
       writeStandIn(id);
     }
+    screen.camera.setAngles(0, -5 * kPi / 16);
+    screen.camera.setPosition(1000, 600);
     world.floorMap = makeInWorld<FloorMap>();
     world.effects = makeInWorld<EffectPool>(world);
   }
@@ -76,9 +81,32 @@ class UnitEffects : public HeadlessPlatformFixture {
 
   EffectPool& pool() { return *world.effects; }
 
-  Camera camera;
-  World world{&camera};
+  // The camera looks up the map (yaw 0) from (1000, 600), so a point at
+  // (1000, 800) lies in view, nearer than the camera's ground point.
+  ScreenContext screen;
+  World world{&screen.camera};
 };
+
+struct Box {
+  int top = 480;
+  int bottom = -1;
+  std::uint32_t brightest = 0;
+};
+
+// The rows that differ from the background, and the brightest pixel.
+Box drawnBox(const std::vector<std::uint32_t>& frame, std::uint32_t background) {
+  Box box;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t p = frame[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFFu;
+      if (p == background) continue;
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+      box.brightest = std::max(box.brightest, p);
+    }
+  }
+  return box;
+}
 
 TEST_F(UnitEffects, SpawnMakesEachKindWithItsDrawsInOrderAndItsLifetime) {
   struct Case {
@@ -239,6 +267,42 @@ TEST_F(UnitEffects, AnEndedMagicCircleIsDeletedOnItsLifetime) {
   ASSERT_NE(*slot, nullptr);
   pool().update(false);
   EXPECT_EQ(*slot, nullptr);
+}
+
+constexpr std::uint32_t kBackground = 0x202020;
+
+// The stand-in pictures are grey 0x808080, 16 x 24 pixels.
+TEST_F(UnitEffects, SignsRiseOpaqueAndSparksAddToWhatLiesBelow) {
+  auto drawAlone = [&](UnitEffect& effect, std::uint32_t background = kBackground) {
+    SetBlendMode(platform::BlendMode::None, 255);
+    ClearScreen();
+    DrawRectangleShape(0, 0, 640, 480, static_cast<int>(background), 1);
+    effect.draw(screen);
+    SetBlendMode(platform::BlendMode::None, 255);
+    FlipScreen();
+    return drawnBox(host_.lastFrame(), background);
+  };
+
+  MissEffect sign(world, 1000, 800);
+  const Box first = drawAlone(sign);
+  sign.frame = 16;
+  const Box later = drawAlone(sign);
+  ASSERT_GE(first.bottom, 0) << "the sign was drawn";
+  EXPECT_EQ(first.brightest, 0x808080u) << "opaque, at the base brightness";
+  const int tall = first.bottom - first.top + 1;
+  EXPECT_EQ(later.bottom - later.top + 1, tall) << "rises without growing";
+  // 16 frames of rise against a 24-pixel picture, both scaled alike.
+  EXPECT_NEAR(first.bottom - later.bottom, tall * 16.0 / 24.0, 1.5);
+
+  ScriptedRandom random({0, 16, 16});  // no turn, no offset
+  platform::setRandomSource(&random);
+  Slash spark(world, 1000, 800);
+  spark.frame = 8;
+  const Box onBlack = drawAlone(spark, 0);
+  const Box onGrey = drawAlone(spark);
+  ASSERT_GE(onBlack.bottom, 0) << "the spark was drawn";
+  // The depth fog dims the spark itself; what lies below shows through whole.
+  EXPECT_EQ(onGrey.brightest, onBlack.brightest + kBackground) << "added to the background";
 }
 
 }  // namespace
