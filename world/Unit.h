@@ -27,9 +27,29 @@ class Unit : public DrawUnit {
   void draw(ScreenContext& context) override;
   void drawShadow(ScreenContext& context) override;
   void drawSprite(ScreenContext& context);
+  // Which of four views the camera at `yaw` (never negative) sees the unit
+  // from: the sheet's column is dir / 2, and odd directions are mirrored.
+  int viewDirection(double yaw) const;
   virtual bool isPlayer() const { return false; }
   // One step of the unit's kind; non-zero once the unit has finished.
   virtual int update() { return 0; }
+
+  // One step of movement: turns the unit to face the step, pushes it out of
+  // the monsters and then the player it now overlaps (only the moving unit
+  // moves), and lets the floor map stop it or slide it along walls, which
+  // always have the last word. A zero step changes nothing. Returns 0 when
+  // the step went freely or the unit ignores walls, else the floor map's
+  // bits for the directions it was stopped in.
+  int move(double dx, double dy);
+  // move() by `speed` along `angle`; the facing becomes -angle.
+  int movePolar(double speed, double angle);
+  // The correction that takes this unit out of the circle around
+  // (otherX, otherY): along the line between the centres until they are
+  // exactly the sum of the radii apart. False, with the outputs untouched,
+  // when the circles do not overlap (touching is no overlap). Two centres
+  // that coincide have no line between them: the unit is then pushed along
+  // +x, so a step never divides by a zero distance.
+  bool pushOut(double otherX, double otherY, double otherRadius, double& dx, double& dy) const;
 
   // The world the unit lives in; not owned.
   World& world;

@@ -20,6 +20,7 @@
 #include "world/FloorMap.h"
 #include "world/MonsterList.h"
 
+class BattleResources;
 class Camera;
 class Character;
 class DX_Texture;
@@ -72,6 +73,10 @@ class World {
   // Not owned: the shadow every unit lies on, loaded by the mode that shows
   // the floor; while it is null no shadows are drawn.
   DX_Texture* unitShadow = nullptr;
+  // Not owned: the signs and sounds the battle units share, loaded by the
+  // mode that shows the floor; while it is null battles are silent and no
+  // signs are drawn.
+  BattleResources* battleResources = nullptr;
 
   WorldSlot<DungeonInfo> dungeon{nullptr, nullptr};
   WorldSlot<FloorMap> floorMap{nullptr, nullptr};

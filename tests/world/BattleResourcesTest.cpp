@@ -1,0 +1,157 @@
+// The shared battle sounds and signs: loaded through the catalog, and which
+// sound each reported event plays. The platform runs on the headless host,
+// which records the sounds instead of playing them, with stand-in files in a
+// fresh folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BattleWorldFixture.h"
+#include "FloorWorldFixture.h"
+#include "frame/ResourceCatalog.h"
+#include "frame/ScreenContext.h"
+#include "platform/Image.h"
+#include "world/BattleResources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using battletest::Fighter;
+using battletest::listOf;
+using battletest::ScriptedRandom;
+
+// A 44-byte RIFF header and a short square wave of 16-bit mono PCM.
+void writeWav(AssetId id) {
+  const std::string path = resource(id).path;
+  fs::create_directories(fs::path(path).parent_path());
+  const std::uint32_t samples = 2205;
+  std::vector<std::uint8_t> bytes;
+  const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  const auto put = [&](std::uint32_t x, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  };
+  text("RIFF");
+  put(36 + samples * 2, 4);
+  text("WAVE");
+  text("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(22050, 4);
+  put(44100, 4);
+  put(2, 2);
+  put(16, 2);
+  text("data");
+  put(samples * 2, 4);
+  for (std::uint32_t i = 0; i < samples; ++i) put((i / 25) % 2 ? 0x1000 : 0xF000, 2);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writePicture(AssetId id, int w, int h) {
+  const std::string path = resource(id).path;
+  fs::create_directories(fs::path(path).parent_path());
+  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0xFF808080u);
+  ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
+}
+
+class BattleSounds : public HeadlessPlatformFixture {
+ protected:
+  void SetUp() override {
+    HeadlessPlatformFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (AssetId id : {AssetId::CureSound, AssetId::MissSound, AssetId::PoisonSound, AssetId::DepressionSound,
+                       AssetId::SpeedUpSound, AssetId::SlowSound}) {
+      writeWav(id);
+    }
+    writePicture(AssetId::NoticeSign, 16, 16);
+    writePicture(AssetId::SleepSigns, 32, 48);
+    loadBattleResources(resources);
+    world.floorMap = makeInWorld<FloorMap>();
+    world.battleResources = &resources;
+  }
+  void TearDown() override {
+    platform::setRandomSource(nullptr);
+    world.releaseAll();
+    releaseBattleResources(resources);
+    HeadlessPlatformFixture::TearDown();
+  }
+
+  BattleResources resources;
+  Camera camera;
+  World world{&camera};
+};
+
+TEST_F(BattleSounds, EveryAssetLoads) {
+  for (const DX_Se* se : {&resources.cure, &resources.miss, &resources.poison, &resources.depression,
+                          &resources.speedUp, &resources.slow}) {
+    EXPECT_TRUE(se->loaded);
+  }
+  EXPECT_TRUE(resources.notice.loaded);
+  EXPECT_TRUE(resources.sleep.loaded);
+  EXPECT_EQ(resources.sleep.count, 3) << "three chips in one column";
+}
+
+TEST_F(BattleSounds, EachReportedEventPlaysItsSound) {
+  struct Case {
+    const char* what;
+    void (*act)(BattleUnit&);
+    DX_Se BattleResources::* sound;  // null: silent
+  };
+  const Case cases[] = {
+      {"haste", [](BattleUnit& u) { u.applyStatus(kStatusHaste, 9); }, &BattleResources::speedUp},
+      {"slow", [](BattleUnit& u) { u.applyStatus(kStatusSlow, 9); }, &BattleResources::slow},
+      {"poison", [](BattleUnit& u) { u.applyStatus(kStatusPoison, 9); }, &BattleResources::poison},
+      {"lethargy", [](BattleUnit& u) { u.applyStatus(kStatusLethargy, 9); }, &BattleResources::depression},
+      {"heal", [](BattleUnit& u) { u.heal(5, true); }, &BattleResources::cure},
+      {"max HP", [](BattleUnit& u) { u.raiseMaxHp(5, true); }, &BattleResources::cure},
+      {"quiet heal", [](BattleUnit& u) { u.heal(5, false); }, nullptr},
+      {"miss", [](BattleUnit& u) { u.receiveAttack(listOf({{5, 0, 0, 0, -1}}, 0), true); }, &BattleResources::miss},
+      {"quiet miss", [](BattleUnit& u) { u.receiveAttack(listOf({{5, 0, 0, 0, -1}}, 0), false); }, nullptr},
+  };
+  ScriptedRandom random;
+  platform::setRandomSource(&random);
+  for (const Case& c : cases) {
+    Fighter unit(world, 200, 200);
+    const std::size_t before = host_.soundCalls().size();
+    c.act(unit);
+    const auto& calls = host_.soundCalls();
+    if (c.sound == nullptr) {
+      EXPECT_EQ(calls.size(), before) << c.what;
+      continue;
+    }
+    ASSERT_EQ(calls.size(), before + 1) << c.what;
+    EXPECT_EQ(calls.back().handle, *(resources.*c.sound).block) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class BattleSigns : public BattleSounds {};
+
+TEST_F(BattleSigns, TheSleepSignTurnsEvery32StateFramesAndOnlyTheLivingDraw) {
+  ScreenContext context;
+  Fighter unit(world, 200, 200);
+  unit.setState(BattleUnit::kAsleep);
+  unit.noticeTimer = 30;
+  struct Case {
+    int stateFrame, row;
+  };
+  for (const Case& c : {Case{0, 0}, Case{31, 0}, Case{32, 1}, Case{70, 2}, Case{96, 0}}) {
+    unit.stateFrame = c.stateFrame;
+    unit.draw(context);
+    EXPECT_EQ(resources.sleep.row, c.row) << "state frame " << c.stateFrame;
+  }
+  unit.stateFrame = 40;
+  unit.hp = 0;
+  unit.draw(context);
+  EXPECT_EQ(resources.sleep.row, 0) << "a dead unit draws nothing";
+}
+
+}  // namespace
