@@ -12,8 +12,10 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
+#include "scenes/PracticeTarget.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
+#include "world/EffectPool.h"
 #include "world/FieldEffectList.h"
 #include "world/FloorGenerator.h"
 #include "world/FloorItemTable.h"
@@ -32,6 +34,15 @@ constexpr double kTurnPerStep = 0.02;
 constexpr double kWalkPerStep = 4.0;
 
 constexpr int kFontSize = 16;
+
+// The heroine's practice swing: a blow in front of her that lands nine times
+// in ten, with a slash where it lands and a short flinch.
+constexpr double kSwingReach = 40.0;
+constexpr double kSwingRadius = 30.0;
+constexpr AttackData kSwing{10.0, 0.9, AttackFlag::ByPlayer, 12, EffectPool::kSlash};
+constexpr int kHeroineHp = 100;
+// Where the practice target may stand: beside the start, in the room.
+constexpr double kTargetDistance = 64.0;
 
 template <class T>
 void makeIfMissing(WorldSlot<T>& slot) {
@@ -58,8 +69,17 @@ void ModeDungeonStandIn::onEnter() {
   makeIfMissing(world.monsters);
   makeIfMissing(world.floorItems);
   makeIfMissing(world.fieldEffects);
+  if (world.effects == nullptr) world.effects = makeInWorld<EffectPool>(world);
   // The heroine is a unit of the floor, so she comes after the floor map.
-  if (world.player == nullptr) world.player = std::make_shared<Character>(world, 0.0, 0.0);
+  if (world.player == nullptr) {
+    world.player = std::make_shared<Character>(world, 0.0, 0.0);
+    // Until her record comes from the save, she stands with a plain one: a
+    // battle unit without hit points counts as fallen and is not drawn.
+    world.player->level = 1;
+    world.player->maxHp = kHeroineHp;
+    world.player->hp = kHeroineHp;
+  }
+  if (gameContext->messageWindow == nullptr) gameContext->messageWindow = std::make_unique<MessageWindow>();
   world.host = this;
 
   renderer_ = std::make_unique<FloorRenderer>();
@@ -67,6 +87,11 @@ void ModeDungeonStandIn::onEnter() {
   world.unitShadow = &shadow_;
   heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
   world.player->sprite = heroineSheet_.get();
+  loadBattleResources(battle_);
+  world.battleResources = &battle_;
+  swingEntry_ = kSwing;
+  swing_ = std::make_shared<AttackDataList>();
+  swing_->assign(&swingEntry_, 1, AttackDataList::kStopAtFirstMiss, AttackDataList::kNotOwned);
   FontCache::acquire(kFontSize);
 
   screen_.camera.setAngles(kStartYaw, kPitch);
@@ -78,8 +103,10 @@ void ModeDungeonStandIn::onLeave() {
     World& world = gameContext->world;
     if (world.player != nullptr) world.player->sprite = nullptr;
     world.unitShadow = nullptr;
+    world.battleResources = nullptr;
     if (world.host == this) world.host = nullptr;
   }
+  releaseBattleResources(battle_);
   heroineSheet_.reset();
   shadow_.unload();
   renderer_.reset();
@@ -89,13 +116,15 @@ void ModeDungeonStandIn::onLeave() {
 void ModeDungeonStandIn::markNeededContext() {
   if (!isEntered()) return;
   for (int index : {GameContext::kDungeon, GameContext::kFloorMap, GameContext::kPlayer, GameContext::kMonsters,
-                    GameContext::kFloorItems, GameContext::kFieldEffects}) {
+                    GameContext::kFloorItems, GameContext::kFieldEffects, GameContext::kEffects,
+                    GameContext::kMessageWindow}) {
     gameContext->releaseFlags[index] = 0;
   }
 }
 
 void ModeDungeonStandIn::buildFloor() {
   World& world = gameContext->world;
+  world.effects->clear();
   world.monsters->clear();
   world.floorItems->clear();
   world.fieldEffects->clear();
@@ -104,7 +133,41 @@ void ModeDungeonStandIn::buildFloor() {
   heroine.x = start.x;
   heroine.y = start.y;
   screen_.camera.setPosition(heroine.x, heroine.y);
+  placeTarget(start);
   world.floorMap->drawList.updateDepths();
+}
+
+// Beside the start on the first side that is room, so the heroine meets it
+// at once; a start with no room around it gets none.
+void ModeDungeonStandIn::placeTarget(FloorPoint start) {
+  World& world = gameContext->world;
+  const FloorPoint sides[] = {{kTargetDistance, 0}, {-kTargetDistance, 0}, {0, kTargetDistance}, {0, -kTargetDistance}};
+  for (const FloorPoint& side : sides) {
+    const double x = start.x + side.x;
+    const double y = start.y + side.y;
+    if (world.floorMap->cellKindAtPixel(static_cast<int>(x), static_cast<int>(y)) != kRoomCell) continue;
+    world.monsters->units.push_back(std::make_shared<PracticeTarget>(world, x, y));
+    return;
+  }
+}
+
+// A blow in front of the heroine at whatever stands there; what it earns is
+// hers, and a fall is marked with rings around her.
+void ModeDungeonStandIn::swing() {
+  World& world = gameContext->world;
+  Character& heroine = *world.player;
+  const double x = heroine.x + kSwingReach * std::cos(heroine.facing);
+  const double y = heroine.y - kSwingReach * std::sin(heroine.facing);
+  int standing = 0;
+  for (const auto& unit : world.monsters->units) standing += unit->isAlive() ? 1 : 0;
+  const int gained = world.monsters->attackAll(0, &heroine, x, y, kSwingRadius, swing_);
+  heroine.gainExp(gained, true);
+  int left = 0;
+  for (const auto& unit : world.monsters->units) left += unit->isAlive() ? 1 : 0;
+  if (left < standing) {
+    world.effects->spawn(heroine.x, heroine.y, EffectPool::kLevelUp);
+    world.effects->spawn(heroine.x, heroine.y, EffectPool::kRing);
+  }
 }
 
 void ModeDungeonStandIn::endFloor() { floorEnded_ = true; }
@@ -121,9 +184,14 @@ int ModeDungeonStandIn::update() {
     buildFloor();
     return ModeStackAction::FadeIn;
   }
+  World& world = gameContext->world;
+  world.effects->update(false);
+  gameContext->messageWindow->update();
+  for (const auto& unit : world.monsters->units) unit->update();
   turnCamera();
   walk();
-  if (isTrigger(GameButton::Decide) || floorEnded_) {
+  if (isTrigger(GameButton::Decide)) swing();
+  if (isTrigger(GameButton::Menu) || floorEnded_) {
     floorEnded_ = false;
     nextFloorPending_ = true;
     return ModeStackAction::FadeOut;
@@ -156,14 +224,7 @@ void ModeDungeonStandIn::walk() {
   const double dx = kWalkPerStep * (across * camera.cosYaw + ahead * camera.sinYaw) / length;
   const double dy = kWalkPerStep * (across * camera.sinYaw - ahead * camera.cosYaw) / length;
   Character& heroine = *gameContext->world.player;
-  const double oldX = heroine.x;
-  const double oldY = heroine.y;
-  heroine.vx = dx;
-  heroine.vy = dy;
-  heroine.facing = -std::atan2(dy, dx);
-  heroine.x += dx;
-  heroine.y += dy;
-  gameContext->world.floorMap->moveUnit(heroine, oldX, oldY);
+  heroine.move(dx, dy);
   screen_.camera.setPosition(heroine.x, heroine.y);
 }
 
@@ -176,11 +237,12 @@ void ModeDungeonStandIn::draw() {
   world.floorMap->drawList.draw(screen_);
   renderer_->drawMinimap(world);
   screen_.resetBright();
+  gameContext->messageWindow->draw(screen_);
 
   SetBlendMode(platform::BlendMode::None, 255);
   char title[96];
   std::snprintf(title, sizeof title, "%s  %dF", gameContext->world.dungeon->name().c_str(), floor);
   const int font = FontCache::handle(kFontSize);
   DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font);
-  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 次の階", MakeScreenColor(200, 200, 160), font);
+  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 攻撃   C 次の階", MakeScreenColor(200, 200, 160), font);
 }

@@ -1,14 +1,18 @@
 // A placeholder for the dungeon mode until the floor cycle exists: it builds
 // the saved floor of the saved dungeon, shows it in the turning view with
-// the minimap, lets the heroine walk it, and steps to the next floor on
-// Decide; past the dungeon's last floor it leaves the stack. While entered it
-// is the world's host (IWorldHost).
+// the minimap, lets the heroine walk it and strike a practice target beside
+// the start with Decide, and steps to the next floor on the Menu button;
+// past the dungeon's last floor it leaves the stack. While entered it is the
+// world's host (IWorldHost).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "frame/DX_Texture.h"
+#include "world/AttackDataList.h"
+#include "world/BattleResources.h"
+#include "world/FloorMap.h"
 #include "scenes/IEventMode.h"
 #include "world/IWorldHost.h"
 
@@ -26,7 +30,7 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
 
   // ---- IWorldHost ----
 
-  // As Decide: the next floor behind a fade, or away after the last.
+  // As the Menu button: the next floor behind a fade, or away after the last.
   void endFloor() override;
   void setUpdateMask(int bits) override { updateMask |= bits; }
   void clearUpdateMask(int bits) override { updateMask &= ~bits; }
@@ -50,13 +54,20 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   void buildFloor();
   void turnCamera();
   void walk();
+  void placeTarget(FloorPoint start);
+  void swing();
 
   ScreenContext& screen_;
-  // Decide faded the screen out; the next floor is built before fading in.
+  // The Menu button faded the screen out; the next floor is built before
+  // fading in.
   bool nextFloorPending_ = false;
-  // The world ended the floor; the next update goes on as after Decide.
+  // The world ended the floor; the next update goes on as after the Menu
+  // button.
   bool floorEnded_ = false;
   std::unique_ptr<FloorRenderer> renderer_;
   DX_Texture shadow_;
   std::unique_ptr<DX_DivTexture> heroineSheet_;
+  BattleResources battle_;
+  AttackData swingEntry_;
+  std::shared_ptr<AttackDataList> swing_;
 };

@@ -3,7 +3,11 @@
 // through the floors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <memory>
 #include <numbers>
 
@@ -17,6 +21,10 @@
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
+#include "world/EfeRing.h"
+#include "world/EffectPool.h"
+#include "world/LvUpEffect.h"
+#include "world/MonsterList.h"
 #include "world/DungeonInfo.h"
 #include "world/FloorMap.h"
 #include "world/IWorldHost.h"
@@ -124,20 +132,20 @@ TEST_F(DungeonStandIn, WalkingSlidesAlongWallsAndNeverEntersOne) {
   EXPECT_TRUE(heroine().x != startX || heroine().y != startY);
 }
 
-TEST_F(DungeonStandIn, DecideBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast) {
-  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+TEST_F(DungeonStandIn, TheMenuButtonBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast) {
+  host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::FadeIn);
   EXPECT_EQ(map().floor, 4);
   EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kRoomCell);
 
   mode->floor = 10;  // dungeon 2's last floor
-  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+  host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::Pop);
 }
 
-TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeDecide) {
+TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeTheMenuButton) {
   ASSERT_EQ(context.world.host, mode.get());
   IWorldHost& worldHost = *context.world.host;
   worldHost.setUpdateMask(0x01 | 0x10);
@@ -157,6 +165,59 @@ TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeDeci
   mode->leave();
   EXPECT_EQ(context.world.host, nullptr);
   EXPECT_EQ(context.world.unitShadow, nullptr);
+}
+
+TEST_F(DungeonStandIn, DecideStrikesThePracticeTargetUntilItFallsAndItStandsUpAgain) {
+  context.messageWindow = std::make_unique<MessageWindow>();
+  MonsterList& monsters = *context.world.monsters;
+  ASSERT_EQ(monsters.units.size(), 1u) << "one target beside the start";
+  BattleUnit& target = *monsters.units[0];
+  EXPECT_DOUBLE_EQ(std::hypot(target.x - heroine().x, target.y - heroine().y), 64.0) << "one tile away";
+  EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(target.x), static_cast<int>(target.y)), kRoomCell);
+  // In reach of the swing once she faces it.
+  heroine().facing = -std::atan2(target.y - heroine().y, target.x - heroine().x);
+
+  // Each swing lands (a line with the damage) or misses (the miss sign).
+  int swings = 0;
+  int blows = 0;
+  while (target.isAlive() && swings < 40) {
+    const double hpBefore = target.hp;
+    host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+    step();
+    step();
+    ++swings;
+    if (target.hp < hpBefore) {
+      ++blows;
+      const auto& lines = context.messageWindow->lines;
+      if (target.isAlive()) {
+        const std::string damage = std::to_string(static_cast<int>(hpBefore) - static_cast<int>(target.hp));
+        EXPECT_EQ(lines.back(), "練習台に" + damage + "ポイントのダメージを与えた");
+      } else {
+        // The falling blow tells its whole weight, not only what was left.
+        const std::string& blow = lines[lines.size() - 2];
+        EXPECT_TRUE(blow.starts_with("練習台に") && blow.ends_with("ポイントのダメージを与えた")) << blow;
+      }
+    }
+  }
+  ASSERT_FALSE(target.isAlive()) << "forty swings fell it";
+  EXPECT_EQ(context.messageWindow->lines.back(), "練習台は力尽きた");
+  EXPECT_GE(blows, 1);
+  EXPECT_EQ(heroine().exp, (blows - 1) + 5) << "one for each blow that landed, the fall gives its worth";
+
+  // The fall is marked with the level-up sign and a ring around the heroine.
+  int signs = 0;
+  for (const auto& effect : context.world.effects->unitEffects) {
+    signs += dynamic_cast<const LvUpEffect*>(effect.get()) != nullptr || dynamic_cast<const EfeRing*>(effect.get()) != nullptr;
+  }
+  EXPECT_EQ(signs, 2);
+
+  const int exp = heroine().exp;
+  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+  step();
+  EXPECT_EQ(heroine().exp, exp) << "a fallen target takes no blow";
+  for (int i = 0; i < 60; ++i) step();
+  EXPECT_TRUE(target.isAlive());
+  EXPECT_EQ(target.hp, target.maxHp);
 }
 
 }  // namespace

@@ -483,12 +483,14 @@ TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWrit
   }
 }
 
-TEST_F(MainGameRunEndToEnd, DecideWalksFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
+TEST_F(MainGameRunEndToEnd, DecideAndMenuWalkFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
   // The fresh save starts at the first dungeon (location 1).
   arrange = [](ModeMainGame&) {};
-  // Each stand-in leaves on Decide with a fade out and in (60 passes); the
-  // dungeon's walks its three floors first, each with a fade out and in.
-  for (int at : {40, 110, 180, 250, 320}) host.holdKey(kKeyDecide, at, at);
+  // The card and the event leave on Decide with a fade out and in (60
+  // passes); the dungeon's stand-in walks its three floors on the Menu
+  // button, each with a fade out and in, and leaves after the last.
+  for (int at : {40, 110}) host.holdKey(kKeyDecide, at, at);
+  for (int at : {180, 250, 320}) host.holdKey(platform::key::C, at, at);
   std::vector<std::string> tops;
   int titlePass = -1;
   host.onPresent([&](const auto&, int frameIndex) {
