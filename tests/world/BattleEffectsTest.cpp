@@ -26,20 +26,14 @@ using battletest::Fighter;
 using battletest::listOf;
 using battletest::ScriptedRandom;
 
-void writeStandIn(AssetId id) {
-  const std::string path = resource(id).path;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const std::vector<std::uint32_t> pixels(16 * 16, 0xFF808080u);
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), 16, 16)) << path;
-}
 
 class BattleEffects : public HeadlessPlatformFixture {
  protected:
   void SetUp() override {
     HeadlessPlatformFixture::SetUp();
     if (HasFatalFailure()) return;
-    writeStandIn(AssetId::SlashEffect);
-    writeStandIn(AssetId::MissEffect);
+    writeGreyPicture(AssetId::SlashEffect, 16, 16);
+    writeGreyPicture(AssetId::MissEffect, 16, 16);
     world.floorMap = makeInWorld<FloorMap>();
     world.effects = makeInWorld<EffectPool>(world);
   }

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/ResourceCatalog.h"
+
 #include "platform/HeadlessHost.h"
+#include "platform/Image.h"
 #include "platform/Random.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
@@ -30,6 +38,15 @@ class HeadlessPlatformFixture : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(testsupport::startHeadlessGame(host_)); }
   // Derived fixtures delete their world objects first.
   void TearDown() override { testsupport::endHeadlessGame(); }
+
+  // A plain grey picture of w x h where the game looks for `id`, so an effect
+  // or a sign can be drawn without the game folder.
+  static void writeGreyPicture(AssetId id, int w, int h) {
+    const std::string path = resource(id).path;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0xFF808080u);
+    ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
+  }
 
   testsupport::TempFolder folder_;
   platform::HeadlessHost host_;

@@ -52,12 +52,6 @@ class ScriptedRandom final : public platform::RandomSource {
 
 using Draws = std::vector<std::pair<int, int>>;
 
-void writeStandIn(AssetId id) {
-  const std::string path = resource(id).path;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const std::vector<std::uint32_t> pixels(16 * 24, 0xFF808080u);
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), 16, 24)) << path;
-}
 
 class UnitEffects : public HeadlessPlatformFixture {
  protected:
@@ -66,7 +60,7 @@ class UnitEffects : public HeadlessPlatformFixture {
     if (HasFatalFailure()) return;
     for (AssetId id : {AssetId::SlashEffect, AssetId::MissEffect, AssetId::LevelUpEffect, AssetId::RingEffect,
                        AssetId::MagicCircleEffect}) {
-      writeStandIn(id);
+      writeGreyPicture(id, 16, 24);
     }
     screen.camera.setAngles(0, -5 * kPi / 16);
     screen.camera.setPosition(1000, 600);
