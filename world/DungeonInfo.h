@@ -4,14 +4,12 @@
 // (the save record).
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 
-struct ResourceEntry;
+#include "world/ItemId.h"
 
-// An item's category × 256 + its row in that category's table.
-using ItemId = std::int32_t;
+struct ResourceEntry;
 
 // Which layout rules the floor generator applies to a floor.
 enum class FloorKind : int {
