@@ -176,6 +176,14 @@ void ModeDungeonStandIn::writeMessage(const std::string& line) {
   if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->addLine(line);
 }
 
+void ModeDungeonStandIn::clearInfo() {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->clearInfo();
+}
+
+void ModeDungeonStandIn::setInfoLine(const std::string& text) {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->setInfoLine(text);
+}
+
 int ModeDungeonStandIn::update() {
   if (nextFloorPending_) {
     nextFloorPending_ = false;

@@ -45,6 +45,8 @@ class RecordingHost : public IWorldHost {
   void askYesNo(const std::string& question) override { calls.push_back("askYesNo " + question); }
   int yesNoAnswer() const override { return answer; }
   void writeMessage(const std::string& line) override { calls.push_back("writeMessage " + line); }
+  void clearInfo() override { calls.push_back("clearInfo"); }
+  void setInfoLine(const std::string& text) override { calls.push_back("setInfoLine " + text); }
 
   std::vector<std::string> calls;
   int mask = 0;
