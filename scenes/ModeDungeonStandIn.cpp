@@ -67,7 +67,7 @@ void ModeDungeonStandIn::onEnter() {
   }
   makeIfMissing(world.floorMap);
   makeIfMissing(world.monsters);
-  makeIfMissing(world.floorItems);
+  if (world.floorItems == nullptr) world.floorItems = makeInWorld<FloorItemTable>(world);
   makeIfMissing(world.fieldEffects);
   if (world.effects == nullptr) world.effects = makeInWorld<EffectPool>(world);
   // The heroine is a unit of the floor, so she comes after the floor map.
