@@ -67,7 +67,7 @@ void ModeDungeonStandIn::onEnter() {
   }
   makeIfMissing(world.floorMap);
   makeIfMissing(world.monsters);
-  makeIfMissing(world.floorItems);
+  if (world.floorItems == nullptr) world.floorItems = makeInWorld<FloorItemTable>(world);
   makeIfMissing(world.fieldEffects);
   if (world.effects == nullptr) world.effects = makeInWorld<EffectPool>(world);
   // The heroine is a unit of the floor, so she comes after the floor map.
@@ -174,6 +174,14 @@ void ModeDungeonStandIn::endFloor() { floorEnded_ = true; }
 
 void ModeDungeonStandIn::writeMessage(const std::string& line) {
   if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->addLine(line);
+}
+
+void ModeDungeonStandIn::clearInfo() {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->clearInfo();
+}
+
+void ModeDungeonStandIn::setInfoLine(const std::string& text) {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->setInfoLine(text);
 }
 
 int ModeDungeonStandIn::update() {

@@ -42,6 +42,8 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   int yesNoAnswer() const override { return -1; }
   // A line in the game context's message window, when it has one.
   void writeMessage(const std::string& line) override;
+  void clearInfo() override;
+  void setInfoLine(const std::string& text) override;
 
   // The floor shown; starts at the saved floor.
   int floor = 1;

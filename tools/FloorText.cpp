@@ -17,7 +17,7 @@ FloorWorld::FloorWorld() {
   world.dungeon = makeInWorld<DungeonInfo>();
   world.floorMap = makeInWorld<FloorMap>();
   world.monsters = makeInWorld<MonsterList>();
-  world.floorItems = makeInWorld<FloorItemTable>();
+  world.floorItems = makeInWorld<FloorItemTable>(world);
   world.fieldEffects = makeInWorld<FieldEffectList>();
 }
 

@@ -29,4 +29,9 @@ class IWorldHost {
   virtual int yesNoAnswer() const = 0;
   // Adds one line to the message window.
   virtual void writeMessage(const std::string& line) = 0;
+  // The message window's item description (its info lines), as an item
+  // list shows it for the item under the cursor: clearInfo empties the
+  // lines, each setInfoLine writes the next one.
+  virtual void clearInfo() = 0;
+  virtual void setInfoLine(const std::string& text) = 0;
 };

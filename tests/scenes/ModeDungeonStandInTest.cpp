@@ -155,6 +155,12 @@ TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeTheM
   context.messageWindow = std::make_unique<MessageWindow>();
   worldHost.writeMessage("the stairs");
   EXPECT_EQ(context.messageWindow->lines.back(), "the stairs");
+  worldHost.setInfoLine("stale");
+  worldHost.clearInfo();
+  worldHost.setInfoLine("first");
+  worldHost.setInfoLine("second");
+  EXPECT_EQ(context.messageWindow->infoLines[0], "first") << "cleared, then written from the top";
+  EXPECT_EQ(context.messageWindow->infoLines[1], "second");
 
   worldHost.endFloor();
   EXPECT_EQ(step(), ModeStackAction::FadeOut);

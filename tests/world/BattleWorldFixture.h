@@ -48,8 +48,11 @@ class MessageHost : public IWorldHost {
   void askYesNo(const std::string&) override {}
   int yesNoAnswer() const override { return -1; }
   void writeMessage(const std::string& line) override { lines.push_back(line); }
+  void clearInfo() override { infoLines.clear(); }
+  void setInfoLine(const std::string& text) override { infoLines.push_back(text); }
 
   std::vector<std::string> lines;
+  std::vector<std::string> infoLines;
 };
 
 // A fighter whose hooks accept every state, with a name of the test's.

@@ -42,6 +42,8 @@ class MaskHost : public IWorldHost {
   void askYesNo(const std::string&) override {}
   int yesNoAnswer() const override { return -1; }
   void writeMessage(const std::string&) override {}
+  void clearInfo() override {}
+  void setInfoLine(const std::string&) override {}
 
   int mask = 0;
   int clears = 0;

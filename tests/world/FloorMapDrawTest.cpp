@@ -32,6 +32,7 @@
 #include "world/FieldEffect.h"
 #include "world/FieldEffectList.h"
 #include "world/FloorItemTable.h"
+#include "world/ItemList.h"
 #include "world/FloorMap.h"
 #include "world/FloorRenderer.h"
 #include "world/MonsterList.h"
@@ -186,6 +187,12 @@ class FloorMapDrawFrame : public ::testing::Test {
     screen.camera.setAngles(yaw, kDungeonPitch);
     screen.camera.setPosition(x, y);
     world->player = std::make_shared<Character>(*world, x, y);
+  }
+  // A potion lying at (x, y): the minimap shows it, and the floor view
+  // draws its picture.
+  void placePotion(double x, double y) {
+    std::unique_ptr<ItemSauce> potion = createItem(*world, 0);
+    ASSERT_NE(world->floorItems->place(potion, x, y), nullptr);
   }
 
   Frame present() {
@@ -364,8 +371,8 @@ TEST_F(FloorMapDrawFrame, MinimapTurnsSoTheViewDirectionPointsUp) {
   const double reach = 328;
   world->monsters = makeInWorld<MonsterList>();
   world->monsters->spawn(px + reach * camera.sinYaw, py - reach * camera.cosYaw);
-  world->floorItems = makeInWorld<FloorItemTable>();
-  world->floorItems->dropRandom(px + reach * camera.cosYaw, py + reach * camera.sinYaw);
+  world->floorItems = makeInWorld<FloorItemTable>(*world);
+  placePotion(px + reach * camera.cosYaw, py + reach * camera.sinYaw);
 
   renderer->drawMinimap(*world);
   const Frame frame = present();
@@ -470,9 +477,9 @@ TEST_F(FloorMapDrawGolden, FloorWithMinimapMatchesGolden) {
   world->monsters = makeInWorld<MonsterList>();
   world->monsters->spawn(22 * kTile + 32, 21 * kTile + 32);
   world->monsters->spawn(29 * kTile + 32, 11 * kTile + 32);  // in the other room: not shown
-  world->floorItems = makeInWorld<FloorItemTable>();
-  world->floorItems->dropRandom(19 * kTile + 32, 18 * kTile + 32);
-  world->floorItems->dropRandom(23 * kTile + 32, 22 * kTile + 32);
+  world->floorItems = makeInWorld<FloorItemTable>(*world);
+  placePotion(19 * kTile + 32, 18 * kTile + 32);
+  placePotion(23 * kTile + 32, 22 * kTile + 32);
   world->fieldEffects = makeInWorld<FieldEffectList>();
   world->fieldEffects->effects.push_back(
       FieldEffect::create(28 * kTile + 32, 12 * kTile + 32, FieldEffect::kStairs));

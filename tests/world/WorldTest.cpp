@@ -45,6 +45,8 @@ class RecordingHost : public IWorldHost {
   void askYesNo(const std::string& question) override { calls.push_back("askYesNo " + question); }
   int yesNoAnswer() const override { return answer; }
   void writeMessage(const std::string& line) override { calls.push_back("writeMessage " + line); }
+  void clearInfo() override { calls.push_back("clearInfo"); }
+  void setInfoLine(const std::string& text) override { calls.push_back("setInfoLine " + text); }
 
   std::vector<std::string> calls;
   int mask = 0;
@@ -61,7 +63,7 @@ class WorldRecord : public ::testing::Test {
     world->dungeon->id = 2;
     world->floorMap = makeInWorld<FloorMap>();
     world->monsters = makeInWorld<MonsterList>();
-    world->floorItems = makeInWorld<FloorItemTable>();
+    world->floorItems = makeInWorld<FloorItemTable>(*world);
     world->fieldEffects = makeInWorld<FieldEffectList>();
   }
   void TearDown() override { platform::setRandomSource(nullptr); }
@@ -97,7 +99,8 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
 
   Character& heroine = *world->player;
   ASSERT_TRUE(inDrawList(*world, heroine));
-  EXPECT_EQ(map.drawList.entries().size(), 1u) << "the generator's things are not units yet";
+  const std::size_t items = world->floorItems->positions().size();
+  EXPECT_EQ(map.drawList.entries().size(), 1u + items) << "the heroine and the items; monsters are not units yet";
   EXPECT_TRUE(world->isVisibleOnFloor(heroine.x, heroine.y - 100)) << "just ahead of her, in the wedge";
 
   // Walk a square, then a long way in one direction into the walls: every
@@ -129,18 +132,20 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
   world->floorItems->clear();
   world->fieldEffects->clear();
   buildFloor(777);
-  EXPECT_EQ(world->floorMap->drawList.entries().size(), 1u);
+  EXPECT_EQ(world->floorMap->drawList.entries().size(), 1u + world->floorItems->positions().size());
   EXPECT_TRUE(inDrawList(*world, heroine));
   EXPECT_TRUE(host.calls.empty()) << "nothing in the world calls its host yet";
 }
 
 TEST_F(WorldRecord, UnitsLeaveTheDrawListAndTheRecordDeletesUnitsBeforeTheFloorMap) {
   buildFloor(5);
+  const std::size_t before = world->floorMap->drawList.entries().size();
+  EXPECT_EQ(before, 1u + world->floorItems->positions().size());
   {
     Unit monster(*world, world->player->x + 64, world->player->y, 16);
-    EXPECT_EQ(world->floorMap->drawList.entries().size(), 2u);
+    EXPECT_EQ(world->floorMap->drawList.entries().size(), before + 1);
   }
-  EXPECT_EQ(world->floorMap->drawList.entries().size(), 1u);
+  EXPECT_EQ(world->floorMap->drawList.entries().size(), before);
   // The whole record at once: the player goes before the floor map.
   world.reset();
 }
@@ -160,7 +165,7 @@ TEST_F(WorldRecord, ObjectsMayGoOneByOneInTheOrdersTheGameUses) {
   world->floorMap = makeInWorld<FloorMap>();
   world->dungeon = makeInWorld<DungeonInfo>();
   world->fieldEffects = makeInWorld<FieldEffectList>();
-  world->floorItems = makeInWorld<FloorItemTable>();
+  world->floorItems = makeInWorld<FloorItemTable>(*world);
   world->monsters = makeInWorld<MonsterList>();
   buildFloor(9);
   world->fieldEffects.reset();
