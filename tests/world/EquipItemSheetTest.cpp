@@ -149,4 +149,22 @@ TEST_F(EquipSheet, TheCellPicksTheChipAndMirroringMovesItToTheOtherSide) {
   sword.onUnequip();
 }
 
+TEST_F(EquipSheet, OnTheFloorASwordHasItsRowsHitSoundAndAShieldTheCommonOne) {
+  struct Case {
+    std::unique_ptr<EquipItem> item;
+    AssetId sound;
+  };
+  Case cases[] = {
+      {std::make_unique<Sword>(4101), AssetId::SlashSound},
+      {std::make_unique<Sword>(4096), AssetId::HitSound},
+      {std::make_unique<Shield>(2310), AssetId::HitSound},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.item->id);
+    c.item->enterFloorState();
+    ASSERT_TRUE(c.item->sound.loaded);
+    EXPECT_EQ(c.item->sound.entry, &resource(c.sound));
+  }
+}
+
 }  // namespace
