@@ -1,15 +1,64 @@
-// What swords and shields share. Its own behaviour (equipping, the place of
-// equipped items in a sorted list) comes with its kind; for now it acts as
-// any item, and each of its kinds answers its own definition row.
+// What swords and shields share: the equipped state (the player holds the
+// item in its weapon or shield slot), which sorts the item first, the menus
+// that go with it, the stat bonuses, the info lines and the sheet drawn in
+// the holder's hand.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "frame/DX_Texture.h"
+#include "world/ItemData.h"
 #include "world/ItemSauce.h"
+
+class ScreenContext;
 
 class EquipItem : public ItemSauce {
  public:
+  // The bonuses statBonus answers.
+  static constexpr int kAtk = 0;
+  static constexpr int kDef = 1;
+  static constexpr int kSpd = 2;
+  static constexpr int kHit = 3;
+
   explicit EquipItem(ItemId itemId) : ItemSauce(itemId) {}
   explicit EquipItem(std::span<const std::int32_t> record) : ItemSauce(record) {}
+  ~EquipItem() override;
+
+  void loadSound() override;
+  const EquipItemData* data() const override { return equipData(); }
+  // Equipped items before all others, then by id.
+  int sortKey() const override;
+  std::vector<std::string> actionNames() const override;
+  void showInfo(World& world) const override;
+  // Entry 0 equips (or, when equipped, takes off: the player toggles).
+  CharacterAction chooseAction(int entry) const override;
+
+  // The player calls these as it puts the item into a slot or takes it out;
+  // the sheet (and a sword's sounds) are held only meanwhile.
+  virtual void onEquip() {}
+  virtual void onUnequip() {}
+  // The row; null for an id that names none.
+  virtual const EquipItemData* equipData() const { return nullptr; }
+  // kAtk and kDef as stored, kSpd and kHit as factors (the row's value / 256).
+  // An id without a row gives no bonus and an unchanged hit factor.
+  virtual double statBonus(int i) const;
+  // Draws chip `cell` of the sheet in the holder's hand: at the ground point
+  // (x, y) moved by (offsetX, offsetY), turned by `angle` about the chip's
+  // centre. `mirror` turns the holder around (the offset and the angle with
+  // it); `flip` turns the chip upside down.
+  virtual void drawEquipped(const ScreenContext& context, int cell, double x, double y, int offsetX, int offsetY,
+                            double angle, bool mirror, bool flip);
+
+  bool equipped = false;
+  // Loaded only while equipped.
+  DX_DivTexture sheet;
+
+ protected:
+  // The bonuses of the first info line, each followed by one blank.
+  std::string statText() const;
+  // Clears the info lines and writes `first` and the row's three lines.
+  void writeInfo(World& world, const std::string& first) const;
 };

@@ -1,9 +1,8 @@
-// A shield.
-// Its own behaviour (sound, icon, use, attack) comes with its kind; for now it
-// answers its own definition row and otherwise acts as any item.
+// A shield: held in the shield slot; thrown, it strikes with its DEF bonus.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "world/EquipItem.h"
@@ -15,4 +14,10 @@ class Shield : public EquipItem {
   explicit Shield(std::span<const std::int32_t> record) : EquipItem(record) {}
 
   const EquipItemData* data() const override;
+  const EquipItemData* equipData() const override { return data(); }
+  // A new list of one entry: the DEF bonus as value (the thrower's strength
+  // does not count), practically always landing, stunning on a hit.
+  std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;
+  void onEquip() override;
+  void onUnequip() override;
 };
