@@ -1,9 +1,14 @@
 #include "world/Book.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "frame/ResourceCatalog.h"
 #include "world/AttackDataList.h"
+#include "world/BattleUnit.h"
+#include "world/BombA_Attack.h"
+#include "world/EffectPool.h"
+#include "world/Thnder.h"
 #include "world/IWorldHost.h"
 #include "world/ItemData.h"
 #include "world/World.h"
@@ -32,4 +37,18 @@ std::shared_ptr<AttackDataList> Book::makeAttack(int isPlayer, BattleUnit* /*thr
   list->assign(new AttackData{1.0, 10.0, isPlayer | AttackFlag::Fixed | 0x10008, 30, 0}, 1,
                AttackDataList::kNeverStop, AttackDataList::kOwnsOne);
   return list;
+}
+
+void Book::castAt(World& world, double x, double y, std::shared_ptr<BattleUnit> caster) const {
+  const BookItemData* row = data();
+  if (row == nullptr || world.effects == nullptr) return;
+  if (id != kFireBook && id != kThunderBook) return;
+  UnitEffectSlot* slot = world.effects->allocUnitEffectSlot();
+  if (slot == nullptr) return;
+  const double reach = row->radius;
+  if (id == kFireBook) {
+    *slot = std::make_unique<BombA_Attack>(world, x, y, reach, std::move(caster), row->attack);
+  } else {
+    *slot = std::make_unique<Thnder>(world, true, x, y, reach, std::move(caster), row->attack);
+  }
 }

@@ -15,6 +15,9 @@
 
 class Book : public ItemSauce {
  public:
+  static constexpr ItemId kFireBook = 2048;
+  static constexpr ItemId kThunderBook = 2049;
+
   explicit Book(ItemId itemId) : ItemSauce(itemId) {}
   explicit Book(std::span<const std::int32_t> record) : ItemSauce(record) {}
 
@@ -27,4 +30,10 @@ class Book : public ItemSauce {
   CharacterAction chooseAction(World& world, int entry) const override;
   // One point of damage whoever throws it.
   std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;
+
+  // Puts the spell's attack effect at (x, y) into the world's map-effect
+  // ring, with the caster as attacker and the row's shared list: the fire
+  // book an explosion, the thunder book a bolt with its sound. Nothing for
+  // another id, or when the ring has no slot to give.
+  void castAt(World& world, double x, double y, std::shared_ptr<BattleUnit> caster) const;
 };
