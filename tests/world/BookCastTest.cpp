@@ -140,4 +140,21 @@ TEST_F(BookCast, TheBoltFadesOverTheSecondHalfOfItsLife) {
   }
 }
 
+TEST_F(BookCast, TheExplosionShowsACellEveryFourFramesAndHoldsTheLast) {
+  Book(Book::kFireBook).castAt(world, 300, 400, nullptr);
+  auto* bomb = dynamic_cast<BombA_Attack*>(newest());
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_EQ(bomb->height, 70);
+  struct Case {
+    int frame;
+    int row;
+  };
+  for (const Case c : {Case{0, 0}, Case{3, 0}, Case{4, 1}, Case{43, 10}, Case{44, 10}, Case{46, 10}}) {
+    bomb->frame = c.frame;
+    bomb->draw(screen);
+    EXPECT_EQ(bomb->picture.col, 0) << c.frame;
+    EXPECT_EQ(bomb->picture.row, c.row) << c.frame;
+  }
+}
+
 }  // namespace
