@@ -70,6 +70,10 @@ class ItemSauce {
   virtual void showInfo(World& world) const;
   // The action for the entry of actionNames the player chose.
   virtual CharacterAction chooseAction(int entry) const;
+  // The same in the world the item is used in: a kind whose entry 0 acts on
+  // the player or the floor (drinking, reading) answers this one; the others
+  // answer chooseAction(entry).
+  virtual CharacterAction chooseAction(World& /*world*/, int entry) const { return chooseAction(entry); }
   virtual void playSound();
   // The attack the item deals when it hits a unit; isPlayer is 1 when the
   // thrower is the player. The thrower may be null. The caller applies it

@@ -1,9 +1,10 @@
-// A drink: HP, TP or the maximum HP, by category.
-// Its own behaviour (sound, icon, use, attack) comes with its kind; for now it
-// answers its own definition row and otherwise acts as any item.
+// A drink: restores HP (points or percent of the maximum), TP, both, or
+// raises the maximum HP, by category. Drunk, it acts on the player and is
+// used up; thrown, its list heals the unit it hits.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "world/ItemData.h"
@@ -14,5 +15,15 @@ class PotHpItem : public ItemSauce {
   explicit PotHpItem(ItemId itemId) : ItemSauce(itemId) {}
   explicit PotHpItem(std::span<const std::int32_t> record) : ItemSauce(record) {}
 
+  void loadSound() override;
   const CureItemData* data() const override;
+  // The first line says what the drink restores, by category.
+  void showInfo(World& world) const override;
+  using ItemSauce::chooseAction;
+  // Entry 0 drinks it on the world's player and answers Consumed.
+  CharacterAction chooseAction(World& world, int entry) const override;
+  std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;
+
+ private:
+  void drink(World& world) const;
 };

@@ -1,9 +1,9 @@
-// A potion that gives a status.
-// Its own behaviour (sound, icon, use, attack) comes with its kind; for now it
-// answers its own definition row and otherwise acts as any item.
+// A potion that gives a status to whoever drinks it, or, thrown, to the
+// unit it hits.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "world/ItemData.h"
@@ -14,5 +14,10 @@ class PotStatusItem : public ItemSauce {
   explicit PotStatusItem(ItemId itemId) : ItemSauce(itemId) {}
   explicit PotStatusItem(std::span<const std::int32_t> record) : ItemSauce(record) {}
 
+  void loadSound() override;
   const StatusItemData* data() const override;
+  using ItemSauce::chooseAction;
+  // Entry 0 gives the status to the world's player and answers Consumed.
+  CharacterAction chooseAction(World& world, int entry) const override;
+  std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;
 };

@@ -233,8 +233,9 @@ TEST_F(FloorItems, AMissLeavesTheItemFlyingAndAFollowedItemEndsItsWatch) {
   } maskHost;
   world->host = &maskHost;
   // The base instance's attack is empty: it lands on nobody and flies on.
+  // (A drink would heal the monster, so the base is made directly.)
   auto target = addMonster(centre(6), centre(10));
-  Item* item = put(createItem(*world, 0), centre(4), centre(10));
+  Item* item = put(std::make_unique<ItemSauce>(0), centre(4), centre(10));
   table().launch(*item, nullptr, 0);
   table().followed = 0;
   for (int i = 0; i < 12; ++i) table().updateFlying();

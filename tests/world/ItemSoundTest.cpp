@@ -1,0 +1,101 @@
+// The sounds the drinks, the books and the spells load: on the floor an item
+// has its hit sound and in a list none; a bolt sounds only when asked to.
+// The platform runs on the headless host with short stand-in sounds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FloorWorldFixture.h"
+#include "frame/ResourceCatalog.h"
+#include "frame/ScreenContext.h"
+#include "world/Book.h"
+#include "world/EffectPool.h"
+#include "world/FloorMap.h"
+#include "world/PotHpItem.h"
+#include "world/PotStatusItem.h"
+#include "world/Thnder.h"
+#include "world/World.h"
+
+namespace {
+
+// A 44-byte RIFF header and a few samples of 16-bit mono silence.
+void writeShortWav(AssetId id) {
+  const std::string path = resource(id).path;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  constexpr std::uint32_t kRate = 22050;
+  constexpr std::uint32_t kDataBytes = 2 * 441;
+  std::vector<std::uint8_t> bytes;
+  const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+  const auto put = [&](std::uint32_t x, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  };
+  text("RIFF");
+  put(36 + kDataBytes, 4);
+  text("WAVE");
+  text("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(kRate, 4);
+  put(kRate * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  text("data");
+  put(kDataBytes, 4);
+  bytes.resize(bytes.size() + kDataBytes, 0);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+class ItemSounds : public HeadlessPlatformFixture {
+ protected:
+  void SetUp() override {
+    HeadlessPlatformFixture::SetUp();
+    if (HasFatalFailure()) return;
+    for (AssetId id : {AssetId::GlassSound, AssetId::HitSound, AssetId::ThunderSound}) writeShortWav(id);
+    writeGreyPicture(AssetId::ThunderEffect, 16, 24);
+    writeGreyPicture(AssetId::Thunder2Effect, 16, 24);
+  }
+};
+
+TEST_F(ItemSounds, OnTheFloorEachKindHasItsHitSoundAndInAListNone) {
+  PotHpItem drink(0);
+  PotStatusItem poison(1280);
+  Book book(2048);
+  struct Case {
+    ItemSauce& item;
+    AssetId sound;
+  };
+  for (const Case& c : {Case{drink, AssetId::GlassSound}, Case{poison, AssetId::GlassSound},
+                        Case{book, AssetId::HitSound}}) {
+    c.item.enterFloorState();
+    ASSERT_TRUE(c.item.sound.loaded) << c.item.id;
+    EXPECT_EQ(c.item.sound.entry, &resource(c.sound)) << c.item.id;
+    c.item.enterListState();
+    EXPECT_FALSE(c.item.sound.loaded) << c.item.id;
+  }
+}
+
+TEST_F(ItemSounds, TheThunderBooksBoltSoundsAndAQuietBoltDoesNot) {
+  ScreenContext screen;
+  World world{&screen.camera};
+  world.floorMap = makeInWorld<FloorMap>();
+  world.effects = makeInWorld<EffectPool>(world);
+  Book(Book::kThunderBook).castAt(world, 300, 400, nullptr);
+  auto* bolt = dynamic_cast<Thnder*>(world.effects->unitEffects[world.effects->unitEffectCursor].get());
+  ASSERT_NE(bolt, nullptr);
+  EXPECT_EQ(bolt->sound.entry, &resource(AssetId::ThunderSound));
+  EXPECT_TRUE(bolt->sound.loaded);
+  {
+    const Thnder quiet(world, false, 300, 400, 64, nullptr, nullptr);
+    EXPECT_FALSE(quiet.sound.loaded);
+  }
+  world.releaseAll();
+}
+
+}  // namespace
