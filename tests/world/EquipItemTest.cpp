@@ -138,10 +138,17 @@ TEST_F(EquipItemInfo, FirstLineShowsTheBonusesAndTheSwingThenTheRowsLines) {
   cases[0].item->showInfo(*world);  // no scene: nothing to write to, and no fault
 }
 
-// The rows' lists are shared by the whole program: each test leaves them as
-// it found them, which the last checks of each test confirm.
+// The rows' lists are shared by the whole program: each test leaves their
+// accuracy and flags as it found them, which the last checks of each test
+// confirm. A swing writes its own value into the list and nothing restores
+// it (every use writes it first), so the fixture puts each row's starting
+// value, its ATK, back for the tests that run after.
 class EquipItemAttack : public battletest::BattleWorld {
  protected:
+  void TearDown() override {
+    for (const SwordData& row : SwordTable()) row.attack->entries[0].value = row.atk;
+    battletest::BattleWorld::TearDown();
+  }
   static const AttackData& first(ItemId sword) {
     return *SwordTable()[static_cast<std::size_t>(itemRow(sword))].attack->entries;
   }
