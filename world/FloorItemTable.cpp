@@ -88,11 +88,17 @@ void FloorItemTable::launch(Item& item, BattleUnit* thrower, double angle) {
   item.thrower = thrower;
 }
 
-void FloorItemTable::launchFromBag(std::unique_ptr<ItemSauce> instance, BattleUnit* thrower, double x, double y,
+bool FloorItemTable::launchFromBag(std::unique_ptr<ItemSauce>& instance, BattleUnit* thrower, double x, double y,
                                    double angle) {
   Item* item = place(instance, x, y);
-  if (item == nullptr) return;  // every slot taken: the thrown instance is lost
+  if (item == nullptr) {
+    // Thrown into a full floor the item would be lost; it stays in the bag,
+    // with the line that putting it down gives in the same case.
+    if (world.host != nullptr) world.host->writeMessage("謎の力によってアイテムが手放せない！！");
+    return false;
+  }
   launch(*item, thrower, angle);
+  return true;
 }
 
 void FloorItemTable::updateFlying() {

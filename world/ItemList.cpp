@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/Platform.h"
 #include "world/Book.h"
@@ -67,18 +68,27 @@ int saveItemList(const ItemList& list, std::span<std::int32_t> area) {
   return allFitted ? 0 : -1;
 }
 
-int loadItemList(ItemList& list, std::span<const std::int32_t> area) {
+int loadItemList(ItemList& list, std::span<const std::int32_t> area, std::size_t capacity) {
   list.clear();
   std::size_t at = 0;
+  std::size_t leftOut = 0;
   while (at < area.size() && area[at] != kNoItem) {
     std::unique_ptr<ItemSauce> item = makeOfKind(area.subspan(at));
     if (item == nullptr) {
       ++at;
       continue;
     }
-    item->enterListState();
     at += static_cast<std::size_t>(item->recordSize() / kValueBytes);
+    if (list.size() == capacity) {
+      ++leftOut;
+      continue;
+    }
+    item->enterListState();
     list.push_back(std::move(item));
+  }
+  if (leftOut > 0) {
+    std::fprintf(stderr, "The saved item list holds %zu more items than the %zu it can keep; they were left out.\n",
+                 leftOut, capacity);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // record as the instances' records followed by the value -1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,11 +31,17 @@ std::unique_ptr<ItemSauce> createItem(const World& world, ItemId id);
 // first ones that fit are saved. An area too small even for the -1 is left
 // untouched and answers -1.
 int saveItemList(const ItemList& list, std::span<std::int32_t> area);
+// How many items the heroine's bag and the barn hold.
+constexpr std::size_t kBagCapacity = 32;
+constexpr std::size_t kBarnCapacity = 4095;
+
 // Replaces the list (its instances are deleted) with the one saved in
 // `area`, each instance in the list state. A record whose id names no kind
 // or row is skipped; a list that runs to the end of the area without its -1
-// (a damaged area) ends there. Answers 0.
-int loadItemList(ItemList& list, std::span<const std::int32_t> area);
+// (a damaged area) ends there. At most `capacity` items are kept: a longer
+// saved list (a damaged or edited file) keeps its first ones, and how many
+// were left out is told on standard error. Answers 0.
+int loadItemList(ItemList& list, std::span<const std::int32_t> area, std::size_t capacity = kBarnCapacity);
 // Larger ItemSauce::sortKey first; instances with equal keys may come in any
 // order.
 void sortItems(ItemList::iterator first, ItemList::iterator last);

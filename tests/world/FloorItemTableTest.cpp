@@ -153,8 +153,11 @@ TEST_F(FloorItems, AFullTableMakesNothingAndLeavesOrDropsTheInstanceAsItsCallerE
   std::unique_ptr<ItemSauce> kept = std::make_unique<Stone>(&deleted);
   EXPECT_EQ(table().place(kept, centre(3), centre(3)), nullptr);
   EXPECT_NE(kept, nullptr) << "place leaves the instance with its caller";
-  table().launchFromBag(std::move(kept), world->player.get(), centre(3), centre(3), 0);
-  EXPECT_TRUE(deleted) << "a throw from the bag gives the instance up";
+  host.lines.clear();
+  EXPECT_FALSE(table().launchFromBag(kept, world->player.get(), centre(3), centre(3), 0));
+  EXPECT_NE(kept, nullptr) << "a throw into a full floor keeps the item in the bag";
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(host.lines, std::vector<std::string>{"謎の力によってアイテムが手放せない！！"});
 
   // An emptied slot is found again, from slot 0 upward.
   table().remove(table().items[5].get());
@@ -209,8 +212,9 @@ TEST_F(FloorItems, AFlyingItemPassesThePlayerAndHitsOnlyTheFirstMonster) {
   auto first = addMonster(centre(8), centre(10), "first");
   auto second = addMonster(centre(8), centre(10), "second");
   bool deleted = false;
-  auto stone = std::make_unique<Stone>(&deleted);
-  table().launchFromBag(std::move(stone), &heroine, centre(4), centre(10), 0);
+  std::unique_ptr<ItemSauce> stone = std::make_unique<Stone>(&deleted);
+  ASSERT_TRUE(table().launchFromBag(stone, &heroine, centre(4), centre(10), 0));
+  EXPECT_EQ(stone, nullptr) << "the flying item carries it";
   ASSERT_NE(table().items[0], nullptr);
 
   int steps = 0;

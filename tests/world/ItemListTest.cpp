@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "frame/SaveData.h"
@@ -72,6 +73,28 @@ TEST(ItemListSave, AListLongerThanItsAreaKeepsTheFirstItemsAndTheEndMark) {
   EXPECT_EQ(saveItemList(ItemList{}, onlyTheMark), 0) << "an empty list is the end mark alone";
   EXPECT_EQ(onlyTheMark[0], SaveRecord::kListEnd);
   EXPECT_EQ(saveItemList(ItemList{}, std::span<std::int32_t>()), -1) << "no room even for the end mark";
+}
+
+// A saved bag longer than the bag holds (an edited or damaged file) keeps its
+// first items and says how many it left out; the barn keeps all it can hold.
+TEST(ItemListLoad, AListLongerThanItsHolderKeepsTheFirstAndTellsTheRest) {
+  SaveRecord record;
+  std::vector<ItemId> ids;
+  for (int n = 0; n < 40; ++n) ids.push_back(n % 9);
+  ASSERT_EQ(saveItemList(listOfIds(ids), record.bag), 0);
+
+  ItemList bag;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loadItemList(bag, record.bag, kBagCapacity), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(idsOf(bag), std::vector<ItemId>(ids.begin(), ids.begin() + 32));
+  EXPECT_NE(told.find("8 more items"), std::string::npos) << told;
+
+  ItemList barn;
+  testing::internal::CaptureStderr();
+  loadItemList(barn, record.bag);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(idsOf(barn), ids);
 }
 
 // A damaged area never makes an item it does not name and is never read
