@@ -24,41 +24,6 @@ using battletest::Fighter;
 using battletest::listOf;
 using battletest::ScriptedRandom;
 
-// A 44-byte RIFF header and a short square wave of 16-bit mono PCM.
-void writeWav(AssetId id) {
-  const std::string path = resource(id).path;
-  fs::create_directories(fs::path(path).parent_path());
-  const std::uint32_t samples = 2205;
-  std::vector<std::uint8_t> bytes;
-  const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
-  const auto put = [&](std::uint32_t x, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-  };
-  text("RIFF");
-  put(36 + samples * 2, 4);
-  text("WAVE");
-  text("fmt ");
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(1, 2);  // mono
-  put(22050, 4);
-  put(44100, 4);
-  put(2, 2);
-  put(16, 2);
-  text("data");
-  put(samples * 2, 4);
-  for (std::uint32_t i = 0; i < samples; ++i) put((i / 25) % 2 ? 0x1000 : 0xF000, 2);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void writePicture(AssetId id, int w, int h) {
-  const std::string path = resource(id).path;
-  fs::create_directories(fs::path(path).parent_path());
-  const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0xFF808080u);
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
-}
-
 class BattleSounds : public HeadlessPlatformFixture {
  protected:
   void SetUp() override {
@@ -66,10 +31,10 @@ class BattleSounds : public HeadlessPlatformFixture {
     if (HasFatalFailure()) return;
     for (AssetId id : {AssetId::CureSound, AssetId::MissSound, AssetId::PoisonSound, AssetId::DepressionSound,
                        AssetId::SpeedUpSound, AssetId::SlowSound}) {
-      writeWav(id);
+      writeShortWav(id);
     }
-    writePicture(AssetId::NoticeSign, 16, 16);
-    writePicture(AssetId::SleepSigns, 32, 48);
+    writeGreyPicture(AssetId::NoticeSign, 16, 16);
+    writeGreyPicture(AssetId::SleepSigns, 32, 48);
     loadBattleResources(resources);
     world.floorMap = makeInWorld<FloorMap>();
     world.battleResources = &resources;

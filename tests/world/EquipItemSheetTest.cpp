@@ -27,34 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kBackground = 0x202020;
 
-// A 44-byte RIFF header and a short square wave of 16-bit mono PCM.
-void writeWav(AssetId id) {
-  const std::string path = resource(id).path;
-  fs::create_directories(fs::path(path).parent_path());
-  const std::uint32_t samples = 2205;
-  std::vector<std::uint8_t> bytes;
-  const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
-  const auto put = [&](std::uint32_t x, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-  };
-  text("RIFF");
-  put(36 + samples * 2, 4);
-  text("WAVE");
-  text("fmt ");
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(1, 2);  // mono
-  put(22050, 4);
-  put(44100, 4);
-  put(2, 2);
-  put(16, 2);
-  text("data");
-  put(samples * 2, 4);
-  for (std::uint32_t i = 0; i < samples; ++i) put((i / 25) % 2 ? 0x1000 : 0xF000, 2);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class EquipSheet : public HeadlessPlatformFixture {
  protected:
   void SetUp() override {
@@ -64,7 +36,7 @@ class EquipSheet : public HeadlessPlatformFixture {
     writeGreyPicture(AssetId::ZwihanderSheet, 256, 4 * 256);
     writeGreyPicture(AssetId::GoldShieldSheet, 64, 3 * 64);
     for (AssetId id : {AssetId::SlashSound, AssetId::SwingSound, AssetId::HitSound, AssetId::SwingHighSound}) {
-      writeWav(id);
+      writeShortWav(id);
     }
     screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
     screen.camera.setPosition(1000, 600);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,35 @@ class HeadlessPlatformFixture : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0xFF808080u);
     ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
+  }
+
+  // A tenth of a second of a square wave, as 16-bit mono PCM WAV, where the
+  // game looks for `id`, so a sound loads and plays without the game folder.
+  static void writeShortWav(AssetId id) {
+    const std::string path = resource(id).path;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::uint32_t samples = 2205;
+    std::vector<std::uint8_t> bytes;
+    const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    const auto put = [&](std::uint32_t x, int size) {
+      for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+    };
+    text("RIFF");
+    put(36 + samples * 2, 4);
+    text("WAVE");
+    text("fmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(22050, 4);
+    put(44100, 4);
+    put(2, 2);
+    put(16, 2);
+    text("data");
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) put((i / 25) % 2 ? 0x1000 : 0xF000, 2);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   testsupport::TempFolder folder_;

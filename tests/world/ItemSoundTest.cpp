@@ -23,35 +23,6 @@
 
 namespace {
 
-// A 44-byte RIFF header and a few samples of 16-bit mono silence.
-void writeShortWav(AssetId id) {
-  const std::string path = resource(id).path;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  constexpr std::uint32_t kRate = 22050;
-  constexpr std::uint32_t kDataBytes = 2 * 441;
-  std::vector<std::uint8_t> bytes;
-  const auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
-  const auto put = [&](std::uint32_t x, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-  };
-  text("RIFF");
-  put(36 + kDataBytes, 4);
-  text("WAVE");
-  text("fmt ");
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(1, 2);  // mono
-  put(kRate, 4);
-  put(kRate * 2, 4);
-  put(2, 2);
-  put(16, 2);
-  text("data");
-  put(kDataBytes, 4);
-  bytes.resize(bytes.size() + kDataBytes, 0);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
-
 class ItemSounds : public HeadlessPlatformFixture {
  protected:
   void SetUp() override {
