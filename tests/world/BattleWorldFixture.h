@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ScriptedRandom.h"
 #include "frame/Camera.h"
 #include "platform/Random.h"
 #include "world/BattleUnit.h"
@@ -22,20 +23,7 @@
 
 namespace battletest {
 
-// Hands out scripted results, then zeros, and records the bound of each draw.
-class ScriptedRandom final : public platform::RandomSource {
- public:
-  explicit ScriptedRandom(std::vector<int> results = {}) : results_(std::move(results)) {}
-  int upTo(int n) override {
-    bounds.push_back(n);
-    return next_ < results_.size() ? results_[next_++] : 0;
-  }
-  std::vector<int> bounds;
-
- private:
-  std::vector<int> results_;
-  std::size_t next_ = 0;
-};
+using ScriptedRandom = testsupport::ScriptedRandom;
 
 // Keeps the message lines; the rest of the scene is not asked for here.
 class MessageHost : public IWorldHost {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ScriptedRandom.h"
 #include "frame/ResourceCatalog.h"
 #include "frame/SaveData.h"
 #include "platform/Random.h"
@@ -14,21 +15,7 @@
 
 namespace {
 
-// Hands out scripted results and records every draw as (n, result).
-class ScriptedRandom final : public platform::RandomSource {
- public:
-  explicit ScriptedRandom(std::vector<int> results) : results_(std::move(results)) {}
-  int upTo(int n) override {
-    const int result = next_ < results_.size() ? results_[next_++] : 0;
-    draws.emplace_back(n, result);
-    return result;
-  }
-  std::vector<std::pair<int, int>> draws;
-
- private:
-  std::vector<int> results_;
-  std::size_t next_ = 0;
-};
+using testsupport::ScriptedRandom;
 
 DungeonInfo dungeon(int id) {
   DungeonInfo info;
@@ -85,7 +72,7 @@ TEST_F(DungeonInfoTest, FloorKindsAndFixedScenery) {
       {4, 11, 1, "(none)", "(none)"}, {4, 19, 1, "(none)", "(none)"}, {4, 0, 2, forest, green},
       {4, -10, 2, forest, green},
   };
-  ScriptedRandom random({});
+  ScriptedRandom random;
   platform::setRandomSource(&random);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + "-" + std::to_string(c.floor));
@@ -283,7 +270,7 @@ TEST_F(DungeonInfoTest, MonsterPools) {
 }
 
 TEST_F(DungeonInfoTest, InvalidDungeonGivesEmptyAnswers) {
-  ScriptedRandom random({});
+  ScriptedRandom random;
   platform::setRandomSource(&random);
   for (int id : {-1, 0, 5}) {
     SCOPED_TRACE(id);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ScriptedRandom.h"
 #include "FloorWorldFixture.h"
 #include "platform/Random.h"
 #include "tools/FloorText.h"
@@ -24,20 +25,7 @@
 
 namespace {
 
-// Hands out scripted results, then zeros, and records the bound of each draw.
-class ScriptedRandom final : public platform::RandomSource {
- public:
-  explicit ScriptedRandom(std::vector<int> results) : results_(std::move(results)) {}
-  int upTo(int n) override {
-    bounds.push_back(n);
-    return next_ < results_.size() ? results_[next_++] : 0;
-  }
-  std::vector<int> bounds;
-
- private:
-  std::vector<int> results_;
-  std::size_t next_ = 0;
-};
+using testsupport::ScriptedRandom;
 
 // What the generator's rules allow on one floor.
 struct Expected {
@@ -264,7 +252,7 @@ std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
 }
 
 TEST_F(FloorGeneratorTest, AllZeroDrawsGiveTheCornerRoomAndNothingElse) {
-  ScriptedRandom random({});
+  ScriptedRandom random;
   platform::setRandomSource(&random);
   const FloorPoint start = floor_.generate(1, 1);
 

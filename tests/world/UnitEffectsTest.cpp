@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ScriptedRandom.h"
 #include "FloorWorldFixture.h"
 #include "frame/DX_Texture.h"
 #include "frame/ResourceCatalog.h"
@@ -34,21 +35,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Hands out scripted results and records every draw as (n, result).
-class ScriptedRandom final : public platform::RandomSource {
- public:
-  explicit ScriptedRandom(std::vector<int> results) : results_(std::move(results)) {}
-  int upTo(int n) override {
-    const int result = next_ < results_.size() ? results_[next_++] : 0;
-    draws.emplace_back(n, result);
-    return result;
-  }
-  std::vector<std::pair<int, int>> draws;
-
- private:
-  std::vector<int> results_;
-  std::size_t next_ = 0;
-};
+using testsupport::ScriptedRandom;
 
 using Draws = std::vector<std::pair<int, int>>;
 
@@ -162,7 +149,7 @@ TEST_F(UnitEffects, TheScriptedDrawsLandInTheEffectsFields) {
 }
 
 TEST_F(UnitEffects, KindsOutsideTheTableMakeNothingAndLeaveTheCursor) {
-  ScriptedRandom random({});
+  ScriptedRandom random;
   platform::setRandomSource(&random);
   for (int kind : {3, 5, -1}) {
     SCOPED_TRACE(kind);
