@@ -8,12 +8,6 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 
-namespace {
-
-constexpr double kFloatHeight = -30.0;
-
-}  // namespace
-
 EfeRing::EfeRing(World& home, double atX, double atY) : UnitEffect(home, atX, atY, false) {
   picture.load(resource(AssetId::RingEffect));
   sprite = &picture;

@@ -49,6 +49,8 @@ class UnitEffect : public DrawUnit {
   // Effects are drawn over a unit standing at the same point.
   static constexpr int kDepthOffset = 32;
   static constexpr int kDefaultHeight = 20;
+  // Sparks and rings float this far above the floor (z is negative upward).
+  static constexpr double kFloatHeight = -30.0;
 
   // Joins the draw list of the world's floor map, which must exist and must
   // outlive the effect.

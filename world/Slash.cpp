@@ -6,13 +6,6 @@
 #include "frame/ResourceCatalog.h"
 #include "platform/Platform.h"
 
-namespace {
-
-// Sparks and rings float this far above the floor.
-constexpr double kFloatHeight = -30.0;
-
-}  // namespace
-
 Slash::Slash(World& home, double atX, double atY) : UnitEffect(home, atX, atY, false) {
   picture.load(resource(AssetId::SlashEffect));
   sprite = &picture;
