@@ -23,13 +23,13 @@ const BookItemData* Book::data() const {
 
 std::vector<std::string> Book::actionNames() const { return {"読む", "投げる", onFloor ? "拾う" : "置く"}; }
 
-CharacterAction Book::chooseAction(int entry) const {
-  return entry == 0 ? CharacterAction::Read : ItemSauce::chooseAction(entry);
+CharacterAction Book::menuAction(int entry) const {
+  return entry == 0 ? CharacterAction::Read : ItemSauce::menuAction(entry);
 }
 
 CharacterAction Book::chooseAction(World& world, int entry) const {
   if (entry == 0 && world.host != nullptr) world.host->writeMessage(name() + "を読んだ");
-  return chooseAction(entry);
+  return menuAction(entry);
 }
 
 std::shared_ptr<AttackDataList> Book::makeAttack(int isPlayer, BattleUnit* /*thrower*/) {

@@ -25,7 +25,6 @@ class Book : public ItemSauce {
   const BookItemData* data() const override;
   std::vector<std::string> actionNames() const override;
   // Entry 0 reads the book.
-  CharacterAction chooseAction(int entry) const override;
   // The same, with the reading line in the message window.
   CharacterAction chooseAction(World& world, int entry) const override;
   // One point of damage whoever throws it.
@@ -36,4 +35,7 @@ class Book : public ItemSauce {
   // book an explosion, the thunder book a bolt with its sound. Nothing for
   // another id, or when the ring has no slot to give.
   void castAt(World& world, double x, double y, std::shared_ptr<BattleUnit> caster) const;
+
+ protected:
+  CharacterAction menuAction(int entry) const override;
 };

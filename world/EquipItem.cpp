@@ -31,13 +31,13 @@ std::vector<std::string> EquipItem::actionNames() const {
   return {"装備", "投げる", "置く"};
 }
 
-CharacterAction EquipItem::chooseAction(int entry) const {
+CharacterAction EquipItem::menuAction(int entry) const {
   // The floor menu has no equip entry.
   if (onFloor) ++entry;
   if (entry == 0) {
     return itemCategory(id) == kSwordCategory ? CharacterAction::EquipWeapon : CharacterAction::EquipShield;
   }
-  return ItemSauce::chooseAction(entry);
+  return ItemSauce::menuAction(entry);
 }
 
 double EquipItem::statBonus(int i) const {

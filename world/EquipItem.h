@@ -34,7 +34,6 @@ class EquipItem : public ItemSauce {
   std::vector<std::string> actionNames() const override;
   void showInfo(World& world) const override;
   // Entry 0 equips (or, when equipped, takes off: the player toggles).
-  CharacterAction chooseAction(int entry) const override;
 
   // The player calls these as it puts the item into a slot or takes it out;
   // the sheet (and a sword's sounds) are held only meanwhile.
@@ -57,6 +56,7 @@ class EquipItem : public ItemSauce {
   DX_DivTexture sheet;
 
  protected:
+  CharacterAction menuAction(int entry) const override;
   // The bonuses of the first info line, each followed by one blank.
   std::string statText() const;
   // Clears the info lines and writes `first` and the row's three lines.

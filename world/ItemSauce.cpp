@@ -50,7 +50,7 @@ void ItemSauce::showInfo(World& world) const {
 
 // Entry 0 (use, equip, read) is each kind's own; the base knows only throwing
 // and putting down or picking up, and answers the latter for any other entry.
-CharacterAction ItemSauce::chooseAction(int entry) const {
+CharacterAction ItemSauce::menuAction(int entry) const {
   if (entry == 1) return CharacterAction::Throw;
   return onFloor ? CharacterAction::PickUp : CharacterAction::PutDown;
 }

@@ -68,12 +68,10 @@ class ItemSauce {
   // The description in the message window's info lines, through the world's
   // host; nothing without one.
   virtual void showInfo(World& world) const;
-  // The action for the entry of actionNames the player chose.
-  virtual CharacterAction chooseAction(int entry) const;
-  // The same in the world the item is used in: a kind whose entry 0 acts on
-  // the player or the floor (drinking, reading) answers this one; the others
-  // answer chooseAction(entry).
-  virtual CharacterAction chooseAction(World& /*world*/, int entry) const { return chooseAction(entry); }
+  // The action for the entry of actionNames the player chose, in the world
+  // the item is used in: a kind whose entry 0 acts on the player (drinking,
+  // reading) does so here; every kind answers menuAction(entry).
+  virtual CharacterAction chooseAction(World& /*world*/, int entry) const { return menuAction(entry); }
   virtual void playSound();
   // The attack the item deals when it hits a unit; isPlayer is 1 when the
   // thrower is the player. The thrower may be null. The caller applies it
@@ -94,4 +92,8 @@ class ItemSauce {
   DX_Se sound;
   // Loaded only while in a list.
   DX_Texture icon;
+
+ protected:
+  // The action code of a menu entry alone, without acting on anything.
+  virtual CharacterAction menuAction(int entry) const;
 };

@@ -46,7 +46,7 @@ void PotHpItem::showInfo(World& world) const {
 }
 
 CharacterAction PotHpItem::chooseAction(World& world, int entry) const {
-  if (entry != 0) return chooseAction(entry);
+  if (entry != 0) return menuAction(entry);
   drink(world);
   return CharacterAction::Consumed;
 }

@@ -19,7 +19,6 @@ class PotHpItem : public ItemSauce {
   const CureItemData* data() const override;
   // The first line says what the drink restores, by category.
   void showInfo(World& world) const override;
-  using ItemSauce::chooseAction;
   // Entry 0 drinks it on the world's player and answers Consumed.
   CharacterAction chooseAction(World& world, int entry) const override;
   std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;

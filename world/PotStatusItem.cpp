@@ -20,7 +20,7 @@ const StatusItemData* PotStatusItem::data() const {
 }
 
 CharacterAction PotStatusItem::chooseAction(World& world, int entry) const {
-  if (entry != 0) return chooseAction(entry);
+  if (entry != 0) return menuAction(entry);
   const StatusItemData* row = data();
   if (row == nullptr) return CharacterAction::Consumed;
   if (world.host != nullptr) world.host->writeMessage(row->name + std::string("を使った"));

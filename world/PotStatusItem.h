@@ -16,7 +16,6 @@ class PotStatusItem : public ItemSauce {
 
   void loadSound() override;
   const StatusItemData* data() const override;
-  using ItemSauce::chooseAction;
   // Entry 0 gives the status to the world's player and answers Consumed.
   CharacterAction chooseAction(World& world, int entry) const override;
   std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;

@@ -30,7 +30,8 @@ TEST_F(BookTest, MenusOfferReadingInTheBagAndOnTheFloor) {
     Book book(2048);
     book.onFloor = c.onFloor;
     EXPECT_EQ(book.actionNames(), c.names);
-    EXPECT_EQ(book.chooseAction(0), CharacterAction::Read);
+    EXPECT_EQ(book.chooseAction(*world, 0), CharacterAction::Read);
+    host.lines.clear();  // reading's own line; the other entries write none
     EXPECT_EQ(book.chooseAction(*world, 1), CharacterAction::Throw);
     EXPECT_EQ(book.chooseAction(*world, 2), c.entry2);
   }

@@ -46,6 +46,7 @@ TEST(EquipItemMenus, EntriesAndActionCodesFollowTheStateAndTheKind) {
       {kBroadSword, false, true, {"投げる", "拾う"}, {A::Throw, A::PickUp}},
       {kIronShield, false, true, {"投げる", "拾う"}, {A::Throw, A::PickUp}},
   };
+  World world;
   for (const Case& c : cases) {
     std::unique_ptr<EquipItem> item;
     if (c.id == kIronShield) {
@@ -58,7 +59,7 @@ TEST(EquipItemMenus, EntriesAndActionCodesFollowTheStateAndTheKind) {
     SCOPED_TRACE(testing::Message() << c.id << " equipped " << c.equipped << " floor " << c.onFloor);
     EXPECT_EQ(item->actionNames(), c.names);
     for (std::size_t entry = 0; entry < c.actions.size(); ++entry) {
-      EXPECT_EQ(item->chooseAction(static_cast<int>(entry)), c.actions[entry]) << "entry " << entry;
+      EXPECT_EQ(item->chooseAction(world, static_cast<int>(entry)), c.actions[entry]) << "entry " << entry;
     }
   }
 }

@@ -37,13 +37,14 @@ TEST(ItemSauceState, ListAndFloorStatesSwitchTheFlagAndBackAgain) {
 
 TEST(ItemSauceMenus, EntriesAndActionsFollowWhereTheItemIs) {
   ItemSauce item(0);
+  World world;
   EXPECT_EQ(item.actionNames(), (std::vector<std::string>{"使う", "投げる", "置く"}));
-  EXPECT_EQ(item.chooseAction(1), CharacterAction::Throw);
-  EXPECT_EQ(item.chooseAction(2), CharacterAction::PutDown);
+  EXPECT_EQ(item.chooseAction(world, 1), CharacterAction::Throw);
+  EXPECT_EQ(item.chooseAction(world, 2), CharacterAction::PutDown);
   item.onFloor = true;
   EXPECT_EQ(item.actionNames(), (std::vector<std::string>{"使う", "投げる", "拾う"}));
-  EXPECT_EQ(item.chooseAction(1), CharacterAction::Throw);
-  EXPECT_EQ(item.chooseAction(2), CharacterAction::PickUp);
+  EXPECT_EQ(item.chooseAction(world, 1), CharacterAction::Throw);
+  EXPECT_EQ(item.chooseAction(world, 2), CharacterAction::PickUp);
 }
 
 TEST(ItemSauceRecord, WritesItsIdAsOneValueAndReadsItBack) {
