@@ -15,6 +15,8 @@
 
 void Book::loadSound() { sound.load(resource(AssetId::HitSound)); }
 
+void Book::loadIcon() { icon.load(resource(AssetId::BookIcon)); }
+
 const BookItemData* Book::data() const {
   const auto table = BookTable();
   const auto row = static_cast<std::size_t>(itemRow(id));

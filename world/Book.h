@@ -22,6 +22,7 @@ class Book : public ItemSauce {
   explicit Book(std::span<const std::int32_t> record) : ItemSauce(record) {}
 
   void loadSound() override;
+  void loadIcon() override;
   const BookItemData* data() const override;
   std::vector<std::string> actionNames() const override;
   // Entry 0 reads the book.

@@ -51,9 +51,8 @@ class FloorItemTable {
   // Throws an item lying on the floor along `angle` (radians from +x, the
   // map's y turned upward).
   void launch(Item& item, BattleUnit* thrower, double angle);
-  // Puts a bag instance on the floor at (x, y) and throws it. The instance
-  // is given up either way: with every slot taken it is deleted.
-  // When every slot is taken the instance stays with the caller (in the
+  // Puts a bag instance on the floor at (x, y) and throws it. When every
+  // slot is taken the instance stays with the caller (in the
   // bag) and the reason is told as a message line; answers whether it flew.
   bool launchFromBag(std::unique_ptr<ItemSauce>& instance, BattleUnit* thrower, double x, double y, double angle);
   // One flight step of every flying item; an item that hits is deleted.

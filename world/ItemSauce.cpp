@@ -18,6 +18,11 @@ void ItemSauce::releaseSound() { sound.unload(); }
 
 void ItemSauce::releaseIcon() { icon.unload(); }
 
+const DX_Texture& ItemSauce::menuIcon() {
+  if (!onFloor && !icon.loaded) loadIcon();
+  return icon;
+}
+
 int ItemSauce::writeRecord(std::span<std::int32_t> out) const {
   out.front() = id;
   return kRecordBytes;
@@ -66,7 +71,6 @@ void ItemSauce::releaseAttack(std::shared_ptr<AttackDataList>& list) { list.rese
 void ItemSauce::enterListState() {
   onFloor = false;
   releaseSound();
-  loadIcon();
 }
 
 void ItemSauce::enterFloorState() {

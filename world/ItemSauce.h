@@ -52,8 +52,15 @@ class ItemSauce {
 
   virtual void loadSound() {}
   virtual void releaseSound();
+  // Loads the menu icon of the kind (none for the base). Nothing calls it
+  // when an instance enters a list: menuIcon does, when a menu first shows
+  // the item, so that items made without a platform need no pictures.
   virtual void loadIcon() {}
   virtual void releaseIcon();
+  // The menu icon, loaded on first use while the item is in a list; not
+  // loaded (nothing to draw) while it lies on the floor or for a kind
+  // without one.
+  const DX_Texture& menuIcon();
   // Writes the record at the start of `out` (room for recordSize bytes) and
   // answers the bytes written.
   virtual int writeRecord(std::span<std::int32_t> out) const;
@@ -81,7 +88,7 @@ class ItemSauce {
   // Bytes of the saved record.
   virtual int recordSize() const { return kRecordBytes; }
 
-  // In a list: no sound, the icon shown.
+  // In a list: no sound; the icon is shown (menuIcon loads it).
   void enterListState();
   // Carried by a floor Item: the sound loaded, no icon.
   void enterFloorState();

@@ -13,6 +13,8 @@
 
 void PotHpItem::loadSound() { sound.load(resource(AssetId::GlassSound)); }
 
+void PotHpItem::loadIcon() { icon.load(resource(AssetId::PotIcon)); }
+
 const CureItemData* PotHpItem::data() const {
   std::span<const CureItemData> table;
   switch (itemCategory(id)) {

@@ -16,6 +16,7 @@ class PotHpItem : public ItemSauce {
   explicit PotHpItem(std::span<const std::int32_t> record) : ItemSauce(record) {}
 
   void loadSound() override;
+  void loadIcon() override;
   const CureItemData* data() const override;
   // The first line says what the drink restores, by category.
   void showInfo(World& world) const override;

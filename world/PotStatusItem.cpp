@@ -13,6 +13,8 @@
 
 void PotStatusItem::loadSound() { sound.load(resource(AssetId::GlassSound)); }
 
+void PotStatusItem::loadIcon() { icon.load(resource(AssetId::PotIcon)); }
+
 const StatusItemData* PotStatusItem::data() const {
   const auto table = StatusPotionTable();
   const auto row = static_cast<std::size_t>(itemRow(id));

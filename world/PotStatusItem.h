@@ -15,6 +15,7 @@ class PotStatusItem : public ItemSauce {
   explicit PotStatusItem(std::span<const std::int32_t> record) : ItemSauce(record) {}
 
   void loadSound() override;
+  void loadIcon() override;
   const StatusItemData* data() const override;
   // Entry 0 gives the status to the world's player and answers Consumed.
   CharacterAction chooseAction(World& world, int entry) const override;

@@ -32,6 +32,8 @@ std::shared_ptr<AttackDataList> Shield::makeAttack(int isPlayer, BattleUnit* /*t
   return list;
 }
 
+void Shield::loadIcon() { icon.load(resource(AssetId::ShieldIcon)); }
+
 void Shield::onEquip() {
   const EquipItemData* row = data();
   if (row != nullptr && row->picture >= 0) sheet.loadGrid(resource(row->picture));

@@ -18,6 +18,7 @@ class Shield : public EquipItem {
   // A new list of one entry: the DEF bonus as value (the thrower's strength
   // does not count), practically always landing, stunning on a hit.
   std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;
+  void loadIcon() override;
   void onEquip() override;
   void onUnequip() override;
 };

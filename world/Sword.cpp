@@ -41,6 +41,8 @@ void Sword::loadSound() {
   if (row != nullptr && row->hitSound >= 0) sound.load(resource(row->hitSound));
 }
 
+void Sword::loadIcon() { icon.load(resource(AssetId::SwordIcon)); }
+
 void Sword::showInfo(World& world) const {
   const SwordData* row = data();
   if (row == nullptr) return;

@@ -20,6 +20,7 @@ class Sword : public EquipItem {
 
   // The row's hit sound, played when the sword lands.
   void loadSound() override;
+  void loadIcon() override;
   const SwordData* data() const override;
   const EquipItemData* equipData() const override { return data(); }
   // The bonuses, then the swing's range, distance, pierce and weight.

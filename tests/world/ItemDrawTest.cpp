@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "world/FloorMap.h"
 #include "world/Item.h"
+#include "world/ItemList.h"
 #include "world/ItemSauce.h"
 #include "world/World.h"
 
@@ -70,6 +71,33 @@ TEST_F(ItemDraw, ThePictureIsLoadedOnFirstDrawAndDrawnOpaque) {
   Item nameless(world, std::make_unique<ItemSauce>(6 * 256), 1000, 800);
   EXPECT_EQ(drawAlone(nameless), 0u) << "a category without a picture is not drawn";
   EXPECT_FALSE(static_cast<DX_Texture*>(nameless.sprite)->loaded);
+}
+
+// The icon a menu shows: loaded by the menu's first ask, never by making or
+// listing the item, and never while the item lies on the floor.
+TEST_F(ItemDraw, EachKindsMenuIconLoadsWhenAMenuFirstAsksForIt) {
+  for (AssetId icon : {AssetId::PotIcon, AssetId::BookIcon, AssetId::SwordIcon, AssetId::ShieldIcon}) {
+    writeGreyPicture(icon, 24, 24);
+  }
+  struct Case {
+    ItemId id;
+    AssetId icon;
+  };
+  for (const Case& c : {Case{0, AssetId::PotIcon}, Case{1280, AssetId::PotIcon}, Case{2048, AssetId::BookIcon},
+                        Case{2304, AssetId::ShieldIcon}, Case{4097, AssetId::SwordIcon}}) {
+    std::unique_ptr<ItemSauce> item = createItem(world, c.id);
+    ASSERT_NE(item, nullptr) << c.id;
+    EXPECT_FALSE(item->icon.loaded) << c.id << ": a new item loads no picture";
+    item->enterFloorState();
+    EXPECT_FALSE(item->menuIcon().loaded) << c.id << ": no icon on the floor";
+    item->enterListState();
+    const DX_Texture& icon = item->menuIcon();
+    ASSERT_TRUE(icon.loaded) << c.id;
+    EXPECT_EQ(icon.entry, &resource(c.icon)) << c.id;
+    item->enterFloorState();
+    EXPECT_FALSE(item->icon.loaded) << c.id << ": the floor releases it";
+  }
+  EXPECT_FALSE(ItemSauce(0).menuIcon().loaded) << "the plain instance has no icon";
 }
 
 }  // namespace
