@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "tools/FloorText.h"
+#include "frame/SaveData.h"
 #include "world/Character.h"
 #include "world/FloorMap.h"
 #include "world/FloorRenderer.h"
@@ -59,7 +60,7 @@ class FloorScene {
     world_ = std::make_unique<floortext::FloorWorld>();
     World& world = world_->world;
     world.camera = &sharedScreenContext().camera;
-    world.player = std::make_shared<Character>(world, 0.0, 0.0);
+    world.player = std::make_shared<Character>(world, record_, 0.0, 0.0);
     renderer_ = std::make_unique<FloorRenderer>();
     heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
     world.player->sprite = heroineSheet_.get();
@@ -75,5 +76,6 @@ class FloorScene {
   DX_Texture shadow_;
   std::unique_ptr<DX_DivTexture> heroineSheet_;
   std::unique_ptr<FloorRenderer> renderer_;
+  SaveRecord record_;
   std::unique_ptr<floortext::FloorWorld> world_;
 };

@@ -72,7 +72,7 @@ void ModeDungeonStandIn::onEnter() {
   if (world.effects == nullptr) world.effects = makeInWorld<EffectPool>(world);
   // The heroine is a unit of the floor, so she comes after the floor map.
   if (world.player == nullptr) {
-    world.player = std::make_shared<Character>(world, 0.0, 0.0);
+    world.player = std::make_shared<Character>(world, SaveData::instance().record);
     // Until her record comes from the save, she stands with a plain one: a
     // battle unit without hit points counts as fallen and is not drawn.
     world.player->level = 1;

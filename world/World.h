@@ -26,6 +26,7 @@ class Character;
 class DX_Texture;
 class EffectPool;
 class IWorldHost;
+class ScreenContext;
 
 // An owned object of the world. The deleter travels with the pointer, so a
 // test may hand the record a stand-in whose deletion it watches.
@@ -68,6 +69,9 @@ class World {
 
   // Not owned: the camera the world is seen by (the screen's in the game).
   Camera* camera = nullptr;
+  // Not owned: the screen whose base brightness the heroine's reading dims;
+  // null when there is none (tests, tools), and then nothing dims.
+  ScreenContext* screen = nullptr;
   // Not owned: the scene above; null when there is none (tests, tools).
   IWorldHost* host = nullptr;
   // Not owned: the shadow every unit lies on, loaded by the mode that shows

@@ -14,6 +14,7 @@
 #include "support/ScriptedRandom.h"
 #include "frame/Camera.h"
 #include "platform/Random.h"
+#include "frame/SaveData.h"
 #include "world/BattleUnit.h"
 #include "world/Character.h"
 #include "world/FloorMap.h"
@@ -101,13 +102,15 @@ class BattleWorld : public ::testing::Test {
     return monster;
   }
   Character& addPlayer(double x, double y) {
-    world->player = std::make_shared<Character>(*world, x, y);
+    world->player = std::make_shared<Character>(*world, record, x, y);
     return *world->player;
   }
 
   Camera camera;
   MessageHost host;
   ScriptedRandom random;
+  // Declared before the world: the heroine stores herself into it as she goes.
+  SaveRecord record;
   std::unique_ptr<World> world;
 };
 

@@ -14,6 +14,7 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/Random.h"
+#include "frame/SaveData.h"
 #include "world/BombA_Attack.h"
 #include "world/Book.h"
 #include "world/Character.h"
@@ -50,6 +51,7 @@ class BookCast : public HeadlessPlatformFixture {
 
   UnitEffect* newest() { return world.effects->unitEffects[world.effects->unitEffectCursor].get(); }
 
+  SaveRecord record;
   ScreenContext screen;
   World world{&screen.camera};
   battletest::MessageHost host;
@@ -111,7 +113,7 @@ TEST_F(BookCast, AFullRingGivesUpItsNewestEffectForTheSpell) {
 }
 
 TEST_F(BookCast, TheBoltStrikesOnItsFourthFrameForThirtyPointsAndTheCasterGainsIt) {
-  auto caster = std::make_shared<Character>(world, 1000, 1000);
+  auto caster = std::make_shared<Character>(world, record, 1000, 1000);
   world.player = caster;
   auto near = std::make_shared<battletest::Fighter>(world, 310, 400, "スライム");
   auto far = std::make_shared<battletest::Fighter>(world, 500, 400, "オーク");

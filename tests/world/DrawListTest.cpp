@@ -19,6 +19,7 @@
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
+#include "frame/SaveData.h"
 #include "world/Character.h"
 #include "world/DrawList.h"
 #include "world/FloorMap.h"
@@ -84,6 +85,7 @@ class DrawListFrame : public HeadlessPlatformFixture {
 
   DrawList& list() { return world.floorMap->drawList; }
 
+  SaveRecord record;
   ScreenContext screen;
   World world{&screen.camera};
   Log log;
@@ -137,7 +139,7 @@ TEST_F(DrawListFrame, ItemIsDrawnUnderAUnitOnItsSpotAndAMapEffectOverTheUnitsAro
 
 TEST_F(DrawListFrame, UnitOutsideTheWedgeOrOutOfThePlayersSightIsNotDrawn) {
   // In a wall cell the heroine sees 128 pixels around her.
-  world.player = std::make_shared<Character>(world, 1000, 1100);
+  world.player = std::make_shared<Character>(world, record, 1000, 1100);
   Probe seen(world, "seen", 1000, 1050, kUnitOffset, log);
   Probe aside(world, "aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge
   Probe far(world, "far", 1000, 800, kUnitOffset, log);       // in the wedge, 300 from her

@@ -28,6 +28,7 @@
 #include "platform/Platform.h"
 #include "support/Golden.h"
 #include "support/TempFolder.h"
+#include "frame/SaveData.h"
 #include "world/Character.h"
 #include "world/FieldEffect.h"
 #include "world/FieldEffectList.h"
@@ -186,7 +187,7 @@ class FloorMapDrawFrame : public ::testing::Test {
   void playerAt(double x, double y, double yaw = kDungeonYaw) {
     screen.camera.setAngles(yaw, kDungeonPitch);
     screen.camera.setPosition(x, y);
-    world->player = std::make_shared<Character>(*world, x, y);
+    world->player = std::make_shared<Character>(*world, record, x, y);
   }
   // A potion lying at (x, y): the minimap shows it, and the floor view
   // draws its picture.
@@ -264,6 +265,7 @@ class FloorMapDrawFrame : public ::testing::Test {
   testsupport::TempFolder folder;
   platform::HeadlessHost host;
   ScreenContext screen;
+  SaveRecord record;
   std::unique_ptr<World> world;
   std::unique_ptr<FloorRenderer> renderer;
 };

@@ -35,7 +35,7 @@ class RecordingHeroine : public Character {
 class PotionTest : public battletest::BattleWorld {
  protected:
   RecordingHeroine& addHeroine(int maxHp, double hp) {
-    auto heroine = std::make_shared<RecordingHeroine>(*world, 320, 320);
+    auto heroine = std::make_shared<RecordingHeroine>(*world, record, 320, 320);
     heroine->maxHp = maxHp;
     heroine->hp = hp;
     world->player = heroine;

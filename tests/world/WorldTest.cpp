@@ -13,6 +13,7 @@
 
 #include "frame/Camera.h"
 #include "platform/Random.h"
+#include "frame/SaveData.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/FieldEffect.h"
@@ -73,7 +74,7 @@ class WorldRecord : public ::testing::Test {
   FloorPoint buildFloor(std::uint64_t seed) {
     platform::seedRandom(seed);
     const FloorPoint start = FloorGenerator(*world).generate(3);
-    if (world->player == nullptr) world->player = std::make_shared<Character>(*world, start.x, start.y);
+    if (world->player == nullptr) world->player = std::make_shared<Character>(*world, record, start.x, start.y);
     world->player->x = start.x;
     world->player->y = start.y;
     camera.setPosition(start.x, start.y);
@@ -83,6 +84,7 @@ class WorldRecord : public ::testing::Test {
 
   Camera camera;
   RecordingHost host;
+  SaveRecord record;
   std::unique_ptr<World> world;
 };
 
