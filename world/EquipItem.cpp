@@ -87,10 +87,21 @@ void EquipItem::showInfo(World& world) const {
   writeInfo(world, statText() + row->subtitle);
 }
 
+void EquipItem::onUnequip() {
+  inHand_ = false;
+  sheet.unload();
+}
+
 void EquipItem::drawEquipped(const ScreenContext& context, int cell, double x, double y, int offsetX, int offsetY,
                              double angle, bool mirror, bool flip) {
-  // Nothing to draw in an empty hand.
-  if (!sheet.loaded || sheet.entry == nullptr) return;
+  if (!inHand_) return;
+  if (!sheet.loaded) {
+    const EquipItemData* row = equipData();
+    // Nothing to draw in an empty hand.
+    if (row == nullptr || row->picture == EquipItemData::kNoPicture) return;
+    sheet.loadGrid(resource(row->picture));
+  }
+  if (sheet.entry == nullptr) return;
   sheet.setChip(0, cell);
   double a = mirror ? -angle : angle;
   const int ox = mirror ? -offsetX : offsetX;

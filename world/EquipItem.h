@@ -36,15 +36,18 @@ class EquipItem : public ItemSauce {
   // Entry 0 equips (or, when equipped, takes off: the player toggles).
 
   // The player calls these as it puts the item into a slot or takes it out;
-  // the sheet (and a sword's sounds) are held only meanwhile.
-  virtual void onEquip() {}
-  virtual void onUnequip() {}
+  // the sheet (and a sword's sounds) are held only meanwhile. The sheet is
+  // loaded at the first drawEquipped after onEquip, so that a heroine who is
+  // never drawn (tests, tools) needs no pictures.
+  virtual void onEquip() { inHand_ = true; }
+  virtual void onUnequip();
   // The row; null for an id that names none.
   virtual const EquipItemData* equipData() const { return nullptr; }
   // kAtk and kDef as stored, kSpd and kHit as factors (the row's value / 256).
   // An id without a row gives no bonus and an unchanged hit factor.
   virtual double statBonus(int i) const;
-  // Draws chip `cell` of the sheet in the holder's hand: at the ground point
+  // Draws chip `cell` of the sheet in the holder's hand (nothing before
+  // onEquip, or for a row without a sheet): at the ground point
   // (x, y) moved by (offsetX, offsetY), turned by `angle` about the chip's
   // centre. `mirror` turns the holder around (the offset and the angle with
   // it); `flip` turns the chip upside down.
@@ -61,4 +64,8 @@ class EquipItem : public ItemSauce {
   std::string statText() const;
   // Clears the info lines and writes `first` and the row's three lines.
   void writeInfo(World& world, const std::string& first) const;
+
+ private:
+  // Between onEquip and onUnequip.
+  bool inHand_ = false;
 };

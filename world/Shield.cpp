@@ -34,9 +34,3 @@ std::shared_ptr<AttackDataList> Shield::makeAttack(int isPlayer, BattleUnit* /*t
 
 void Shield::loadIcon() { icon.load(resource(AssetId::ShieldIcon)); }
 
-void Shield::onEquip() {
-  const EquipItemData* row = data();
-  if (row != nullptr && row->picture >= 0) sheet.loadGrid(resource(row->picture));
-}
-
-void Shield::onUnequip() { sheet.unload(); }

@@ -19,6 +19,4 @@ class Shield : public EquipItem {
   // does not count), practically always landing, stunning on a hit.
   std::shared_ptr<AttackDataList> makeAttack(int isPlayer, BattleUnit* thrower) override;
   void loadIcon() override;
-  void onEquip() override;
-  void onUnequip() override;
 };

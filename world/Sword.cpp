@@ -56,16 +56,15 @@ void Sword::showInfo(World& world) const {
 }
 
 void Sword::onEquip() {
+  EquipItem::onEquip();
   const SwordData* row = data();
   if (row == nullptr) return;
-  // The bare hands have no sheet.
-  if (row->picture >= 0) sheet.loadGrid(resource(row->picture));
   if (row->swingSound >= 0) swingSound.load(resource(row->swingSound));
   if (row->hitSound >= 0) sound.load(resource(row->hitSound));
 }
 
 void Sword::onUnequip() {
-  sheet.unload();
+  EquipItem::onUnequip();
   swingSound.unload();
   sound.unload();
 }

@@ -1,5 +1,6 @@
 // What an equipped sword or shield holds, and its drawing in the hand: the
-// sheet and sounds are loaded on equipping and let go on taking off, and the
+// sounds are loaded on equipping, the sheet at the first draw in the hand,
+// and all are let go on taking off, and the
 // chip is picked by the cell and placed on the holder's side. The platform
 // runs on the headless host with stand-in pictures and sounds.
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ class EquipSheet : public HeadlessPlatformFixture {
   ScreenContext screen;
 };
 
-TEST_F(EquipSheet, EquippingLoadsTheSheetAndSoundsAndTakingOffLetsThemGo) {
+TEST_F(EquipSheet, EquippingLoadsTheSoundsTheFirstDrawTheSheetAndTakingOffLetsThemGo) {
   struct Case {
     std::unique_ptr<EquipItem> item;
     bool sheet;
@@ -83,6 +84,8 @@ TEST_F(EquipSheet, EquippingLoadsTheSheetAndSoundsAndTakingOffLetsThemGo) {
     SCOPED_TRACE(c.item->id);
     auto* sword = dynamic_cast<Sword*>(c.item.get());
     c.item->onEquip();
+    EXPECT_FALSE(c.item->sheet.loaded) << "the sheet waits for the first draw";
+    drawAlone(*c.item, 0, 0, false, false);
     EXPECT_EQ(c.item->sheet.loaded, c.sheet);
     if (c.sheet) {
       EXPECT_EQ(c.item->sheet.cols, 1);
@@ -99,6 +102,8 @@ TEST_F(EquipSheet, EquippingLoadsTheSheetAndSoundsAndTakingOffLetsThemGo) {
     EXPECT_FALSE(c.item->sheet.loaded);
     EXPECT_FALSE(c.item->sound.loaded);
     EXPECT_FALSE(sword != nullptr && sword->swingSound.loaded);
+    EXPECT_EQ(drawAlone(*c.item, 0, 0, false, false), (std::pair{0, -1})) << "taken off, nothing is drawn";
+    EXPECT_FALSE(c.item->sheet.loaded) << "nor loaded again";
   }
 }
 
