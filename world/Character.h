@@ -132,12 +132,12 @@ class Character : public BattleUnit {
 
   // Starts aiming a throw (mode 0) or a spell (mode 1) of item `item` (see
   // CharacterBag for the item index); only she steps meanwhile.
-  void startAiming(int mode, double targetRadius, double distance, double maxDistance, int item);
+  virtual void startAiming(int mode, double targetRadius, double distance, double maxDistance, int item);
   // One step of aiming, run by the dungeon mode instead of `update` while
   // `aim.aiming` is set.
   void updateAiming();
   // Reads the book `item` (bag index, or -1 - k for noticed item k).
-  void startReading(int item);
+  virtual void startReading(int item);
 
   // ---- Drawing ----
 

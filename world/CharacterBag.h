@@ -114,6 +114,12 @@ class CharacterBag {
   void takeOff(EquipItem* item);
   // Puts an item on (onEquip) unless it is already on.
   void putOn(EquipItem* item);
+  // Putting bag item i down at her feet, with its lines.
+  void putDown(int i);
+  // Takes bag item i off, with its line and sound, if she wears it.
+  void takeOffIfWorn(int i);
+  // Closes the in-dungeon menu and its children at once.
+  void closeMenu() const;
   void writeMessage(const std::string& line) const;
 
   Character& wearer_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "world/Character.h"
 #include "world/IWorldHost.h"
 #include "world/ItemList.h"
 #include "world/World.h"
@@ -52,7 +53,12 @@ std::unique_ptr<Item> FloorItemTable::release(Item* item) {
   return owned;
 }
 
+void FloorItemTable::tellPlayer(const Item* item) const {
+  if (world.player != nullptr) world.player->bag.forgetNoticed(item);
+}
+
 std::unique_ptr<ItemSauce> FloorItemTable::take(Item* item) {
+  tellPlayer(item);
   std::unique_ptr<Item> owned = release(item);
   if (owned == nullptr) return nullptr;
   std::unique_ptr<ItemSauce> instance = std::move(owned->sauce);
@@ -61,6 +67,7 @@ std::unique_ptr<ItemSauce> FloorItemTable::take(Item* item) {
 }
 
 void FloorItemTable::remove(Item* item) {
+  tellPlayer(item);
   std::unique_ptr<Item> owned = release(item);
   if (owned != nullptr) owned->sauce.reset();
 }
@@ -73,6 +80,7 @@ void FloorItemTable::deleteSlot(int slot) {
 }
 
 void FloorItemTable::clear() {
+  tellPlayer(nullptr);
   for (int slot = 0; slot < kSlotCount; ++slot) deleteSlot(slot);
 }
 
@@ -84,6 +92,8 @@ void FloorItemTable::collectVisible(const World& from, std::vector<FloorPoint>& 
 }
 
 void FloorItemTable::launch(Item& item, BattleUnit* thrower, double angle) {
+  // A flying item is no longer under her feet.
+  tellPlayer(&item);
   item.move(kFlightSpeed * std::cos(angle), -kFlightSpeed * std::sin(angle));
   item.thrower = thrower;
 }
@@ -106,7 +116,10 @@ void FloorItemTable::updateFlying() {
     Item& item = *items[static_cast<std::size_t>(followed)];
     const bool hit = item.update() != 0;
     const bool landed = hit || item.isResting();
-    if (hit) deleteSlot(followed);
+    if (hit) {
+      tellPlayer(&item);
+      deleteSlot(followed);
+    }
     if (landed) {
       followed = -1;
       if (world.host != nullptr) world.host->clearUpdateMask(kFlyingItemsMask);
@@ -114,7 +127,10 @@ void FloorItemTable::updateFlying() {
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
     auto& entry = items[static_cast<std::size_t>(slot)];
-    if (entry != nullptr && entry->update() != 0) deleteSlot(slot);
+    if (entry != nullptr && entry->update() != 0) {
+      tellPlayer(entry.get());
+      deleteSlot(slot);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // slots, searched from slot 0 (an index means nothing beyond that order).
 // The table owns its items, and each item owns its instance. The items of a
 // floor never outlive its floor map: the table is cleared at each new floor.
+// The heroine keeps pointers to the items she has noticed under her feet;
+// whatever the table lets go of, it tells her first.
 #pragma once
 
 #include <array>
@@ -74,4 +76,8 @@ class FloorItemTable {
   std::unique_ptr<Item> release(Item* item);
   // Deletes the instance, then the item, and empties the slot.
   void deleteSlot(int slot);
+  // The heroine forgets a noticed item the table lets go of (taken, deleted,
+  // thrown), or every one for null, so that she never keeps a pointer to an
+  // item that is gone or no longer lies under her feet.
+  void tellPlayer(const Item* item) const;
 };
