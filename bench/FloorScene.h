@@ -60,10 +60,9 @@ class FloorScene {
     world_ = std::make_unique<floortext::FloorWorld>();
     World& world = world_->world;
     world.camera = &sharedScreenContext().camera;
+    // The heroine loads her own sheet at her first draw.
     world.player = std::make_shared<Character>(world, record_, 0.0, 0.0);
     renderer_ = std::make_unique<FloorRenderer>();
-    heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
-    world.player->sprite = heroineSheet_.get();
     shadow_.load(resource(AssetId::UnitShadow));
     world.unitShadow = &shadow_;
     sharedScreenContext().camera.setAngles(std::numbers::pi / 4, -5 * std::numbers::pi / 16);
@@ -74,7 +73,6 @@ class FloorScene {
   platform::HeadlessHost host_;
   bool started_ = false;
   DX_Texture shadow_;
-  std::unique_ptr<DX_DivTexture> heroineSheet_;
   std::unique_ptr<FloorRenderer> renderer_;
   SaveRecord record_;
   std::unique_ptr<floortext::FloorWorld> world_;

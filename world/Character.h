@@ -171,11 +171,24 @@ class Character : public BattleUnit {
   CharacterHud hud;
 
  private:
+  // The weapon's and then the shield's bonus i (EquipItem::kAtk...).
+  double equipBonus(int i) const;
+  // The swing's strike at its hit frame.
+  void strike(Sword& sword);
+  // The throw's release: the item named by actionItem flies, if it is
+  // still there.
+  void releaseThrow();
+  // The book row of item `item`; null when it is not a book or is gone.
+  const BookItemData* bookRow(int item) const;
   // Ends the reading: full brightness again, and the circle finishes.
   void breakReading();
+  // Tells the circle, if the pool still holds it, to finish; forgets it.
+  void finishCircle();
+  // Gives up the aim, and clears the scene's aim bit of the update mask.
+  void cancelAim();
   // The circle, if the effect pool still holds it; else null.
   MasicCircle* liveMagicCircle() const;
-  void setScreenGray(int level) const;
+  void setScreenGray(int gray) const;
   void writeMessage(const std::string& line) const;
 
   SaveRecord& record_;

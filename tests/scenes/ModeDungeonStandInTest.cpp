@@ -195,18 +195,23 @@ TEST_F(DungeonStandIn, DecideStrikesThePracticeTargetUntilItFallsAndItStandsUpAg
     if (target.hp < hpBefore) {
       ++blows;
       const auto& lines = context.messageWindow->lines;
+      // The heroine's EXP line closes every blow that landed.
+      ASSERT_GE(lines.size(), 3u);
       if (target.isAlive()) {
         const std::string damage = std::to_string(static_cast<int>(hpBefore) - static_cast<int>(target.hp));
-        EXPECT_EQ(lines.back(), "練習台に" + damage + "ポイントのダメージを与えた");
+        EXPECT_EQ(lines[lines.size() - 2], "練習台に" + damage + "ポイントのダメージを与えた");
+        EXPECT_EQ(lines.back(), "1ポイントの経験値を得た");
       } else {
         // The falling blow tells its whole weight, not only what was left.
-        const std::string& blow = lines[lines.size() - 2];
+        const std::string& blow = lines[lines.size() - 3];
         EXPECT_TRUE(blow.starts_with("練習台に") && blow.ends_with("ポイントのダメージを与えた")) << blow;
       }
     }
   }
   ASSERT_FALSE(target.isAlive()) << "forty swings fell it";
-  EXPECT_EQ(context.messageWindow->lines.back(), "練習台は力尽きた");
+  const auto& lines = context.messageWindow->lines;
+  EXPECT_EQ(lines[lines.size() - 2], "練習台は力尽きた");
+  EXPECT_EQ(lines.back(), "5ポイントの経験値を得た");
   EXPECT_GE(blows, 1);
   EXPECT_EQ(heroine().exp, (blows - 1) + 5) << "one for each blow that landed, the fall gives its worth";
 

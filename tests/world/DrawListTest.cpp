@@ -138,7 +138,11 @@ TEST_F(DrawListFrame, ItemIsDrawnUnderAUnitOnItsSpotAndAMapEffectOverTheUnitsAro
 }
 
 TEST_F(DrawListFrame, UnitOutsideTheWedgeOrOutOfThePlayersSightIsNotDrawn) {
-  // In a wall cell the heroine sees 128 pixels around her.
+  // In a wall cell the heroine sees 128 pixels around her. She is drawn too,
+  // with her own sheet and her sword and shield, loaded at her first draw.
+  writeGreyPicture(AssetId::HeroineSheet, 200, 2200);
+  writeGreyPicture(AssetId::ESwordSheet, 128, 4 * 128);
+  writeGreyPicture(AssetId::MutekiShieldSheet, 64, 3 * 64);
   world.player = std::make_shared<Character>(world, record, 1000, 1100);
   Probe seen(world, "seen", 1000, 1050, kUnitOffset, log);
   Probe aside(world, "aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge

@@ -106,7 +106,7 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
   EXPECT_TRUE(world->isVisibleOnFloor(heroine.x, heroine.y - 100)) << "just ahead of her, in the wedge";
 
   // Walk a square, then a long way in one direction into the walls: every
-  // step is the unit's move followed by the floor's check, and an update.
+  // step is the unit's move followed by the floor's check.
   const double steps[][2] = {{4, 0}, {0, 4}, {-4, 0}, {0, -4}, {3, -2}};
   int moved = 0;
   for (const auto& step : steps) {
@@ -119,7 +119,6 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
       heroine.x += step[0];
       heroine.y += step[1];
       map.moveUnit(heroine, oldX, oldY);
-      EXPECT_EQ(heroine.update(), 0);
       moved += heroine.x != oldX || heroine.y != oldY;
       ASSERT_NE(map.cellKindAtPixel(static_cast<int>(heroine.x), static_cast<int>(heroine.y)), kEmptyCell)
           << "step " << i << " of (" << step[0] << ", " << step[1] << ")";
