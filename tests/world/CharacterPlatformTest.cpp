@@ -43,6 +43,11 @@ class CharacterOnPlatform : public HeadlessPlatformFixture {
     writeGreyPicture(AssetId::HeroineSheet, 200, 2200);
     writeGreyPicture(AssetId::ESwordSheet, 128, 4 * 128);
     writeGreyPicture(AssetId::MutekiShieldSheet, 64, 3 * 64);
+    // Her status display.
+    writeGreyPicture(AssetId::HudFrame, 8, 8);
+    writeGreyPicture(AssetId::HeroineFace, 8, 8);
+    writeGreyPicture(AssetId::Gauge, 4, 6);
+    writeGreyPicture(AssetId::HpFrame, 4 * 64, 64);
     for (AssetId id : {AssetId::SwingSound, AssetId::SlashSound, AssetId::LevelUpSound, AssetId::MagicSound,
                        AssetId::Magic2Sound}) {
       writeShortWav(id);
