@@ -94,6 +94,8 @@ int Monster::updateIdle() {
   if (statusTimers[kStatusLethargy] != 0) return 0;
   if (cooldown != 0) --cooldown;
 
+  // Without a player (a floor being built, a tool) there is no one to
+  // notice or strike, and the monster wanders.
   const Character* player = world.player.get();
   if (player != nullptr) {
     const double px = player->x;
