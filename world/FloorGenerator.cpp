@@ -182,7 +182,7 @@ void FloorGenerator::populate(const Counts& counts, FloorTile start, int floor) 
   for (int n = 0; n < counts.monsters && pickFreeTile(rooms, used, tile); ++n) {
     used.push_back(tile);
     const FloorPoint at = tileCentre(tile);
-    if (world_.monsters != nullptr) world_.monsters->spawn(at.x, at.y);
+    if (world_.monsters != nullptr) world_.monsters->spawn(world_, at.x, at.y);
   }
   used.assign(1, start);
   // A boss floor ends with its boss's death, so it has no stairs.

@@ -1,4 +1,6 @@
-// A monster kind; its numbers and hooks come with its behaviour.
+// The beasts, grades 0 to 5: the first monsters met, growing stronger and
+// heavier by grade; the upper three are built on a level ten floors deeper.
+// A beast that is biting finishes its bite when hit (it is not staggered).
 #pragma once
 
 #include <string>
@@ -10,4 +12,8 @@ class Kemo : public Monster {
   using Monster::Monster;
   void init() override;
   std::string name() const override;
+  int enterIdle() override;
+  int enterAttack() override;
+  int enterHurt() override;
+  int enterAsleep() override;
 };

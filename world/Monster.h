@@ -18,6 +18,7 @@
 #include "frame/DX_Texture.h"
 #include "world/AttackDataList.h"
 #include "world/BattleUnit.h"
+#include "world/FloorMap.h"
 
 class Monster : public BattleUnit {
  public:
@@ -31,6 +32,9 @@ class Monster : public BattleUnit {
   Monster(World& home, int monsterGrade, int meleeReach, double startX, double startY, int floorLevel);
   ~Monster() override;
 
+  // Loads the kind's sheet the first time the monster is drawn, so that a
+  // floor can be populated and stepped without the platform.
+  void draw(ScreenContext& context) override;
   // Steps only while alive; a vanished corpse does nothing.
   int update() override;
   // Also while a corpse is still blinking.
@@ -54,6 +58,8 @@ class Monster : public BattleUnit {
   // 0 to 19: which monster this is.
   int grade = 0;
   DX_DivTexture sheet;
+  // The kind's sheet; null until `init` names it. Loaded at the first draw.
+  const ResourceEntry* sheetEntry = nullptr;
   // Frames left of the current wander leg; 0 decides anew.
   int wanderTimer = 0;
   // Tile of the room exit being walked to; -1 while the leg goes elsewhere.
@@ -72,6 +78,26 @@ class Monster : public BattleUnit {
   static constexpr int kAtExit = -1;
   static constexpr int kInCorridor = -2;
   static constexpr int kStuck = -3;
+
+ protected:
+  // The first steps of every kind's `init`, in the order they come there.
+  // Names the sheet (drawn from the next draw on) and loads the blow sound.
+  void takeAssets(AssetId sheetId, AssetId soundId);
+  // The counters a new monster starts with.
+  void resetCounters();
+  // A small random first step, so that the monsters of a floor do not all
+  // face the same way.
+  void takeFirstStep();
+  // Idle or asleep: the deeper the floor, the more monsters are awake.
+  void wakeOrSleepByFloor();
+  // The one-cell animation the kinds show where they have no other.
+  int enterPose();
+
+ private:
+  // The wander steps of `updateIdle`.
+  int walkLeg();
+  int chooseRoomExit(const FloorRoom& room);
+  int searchWay();
 };
 
 // A monster of the world's dungeon and current floor at (x, y), of a grade

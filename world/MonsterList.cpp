@@ -1,17 +1,43 @@
 #include "world/MonsterList.h"
 
 #include "world/BattleUnit.h"
+#include "world/Monster.h"
 #include "world/World.h"
 
-void MonsterList::spawn(double x, double y) { monsters_.push_back({x, y}); }
-
-void MonsterList::collectVisible(const World& world, std::vector<FloorPoint>& out) const {
-  world.collectVisibleFromPlayer(monsters_, out);
+void MonsterList::spawn(World& world, double x, double y) {
+  std::shared_ptr<Monster> monster = spawnRandomMonster(world, world.floorMap->floor, x, y);
+  if (monster != nullptr) units.push_back(std::move(monster));
 }
 
-void MonsterList::clear() {
-  monsters_.clear();
-  units.clear();
+void MonsterList::update() {
+  // By index: the unit that moves into an erased unit's place is looked at
+  // next.
+  for (std::size_t i = 0; i < units.size();) {
+    if (units[i]->isAlive()) {
+      // Held for the step, whatever the step does to the list.
+      const std::shared_ptr<BattleUnit> unit = units[i];
+      unit->update();
+      ++i;
+    } else {
+      units.erase(units.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+void MonsterList::collectVisible(const World& world, std::vector<FloorPoint>& out) const {
+  out.clear();
+  for (const std::shared_ptr<BattleUnit>& unit : units) {
+    if (world.isVisibleFromPlayer(unit->x, unit->y)) out.push_back({unit->x, unit->y});
+  }
+}
+
+void MonsterList::clear() { units.clear(); }
+
+std::vector<FloorPoint> MonsterList::positions() const {
+  std::vector<FloorPoint> out;
+  out.reserve(units.size());
+  for (const std::shared_ptr<BattleUnit>& unit : units) out.push_back({unit->x, unit->y});
+  return out;
 }
 
 int MonsterList::queryOverlaps(const Unit& unit) {

@@ -1,8 +1,8 @@
-// The monsters of the current floor: the battle units the list owns, and the
-// questions asked about all of them at once (whose bodies overlap a moving
-// unit, what an attack circle does to them). Until the monster kinds exist a
-// spawned monster is only the place it was put, which is enough for the
-// floor to be populated, printed and shown on the minimap.
+// The monsters of the current floor: the battle units the list owns, made
+// for the floor generator and stepped once per frame until their corpses
+// have vanished, and the questions asked about all of them at once (where
+// the visible ones are, whose bodies overlap a moving unit, what an attack
+// circle does to them).
 #pragma once
 
 #include <array>
@@ -20,12 +20,17 @@ class MonsterList {
  public:
   static constexpr int kOverlapBufferSize = 64;
 
-  // A monster of the current dungeon and floor at (x, y).
-  void spawn(double x, double y);
-  // The positions the world's player can see, in list order; `out` is replaced.
+  // A random monster of the world's dungeon and current floor at (x, y),
+  // made on that floor's level; nothing when the dungeon has no pool.
+  void spawn(World& world, double x, double y);
+  // Steps each living unit in list order and erases the others (a corpse
+  // counts as living while it blinks).
+  void update();
+  // The positions the world's player can see, in list order, dying units
+  // too; `out` is replaced.
   void collectVisible(const World& world, std::vector<FloorPoint>& out) const;
-  // Drops the spawn places and releases the list's hold on every unit; a
-  // unit still held elsewhere (by an attack effect) lives on until let go.
+  // Releases the list's hold on every unit; a unit still held elsewhere (by
+  // an attack effect) lives on until let go.
   void clear();
 
   // Writes the units other than `unit` whose circles overlap its circle
@@ -40,12 +45,12 @@ class MonsterList {
   int attackAll(int limit, const BattleUnit* attacker, double x, double y, double radius,
                 std::shared_ptr<AttackDataList> list);
 
-  const std::vector<FloorPoint>& positions() const { return monsters_; }
+  // Where every unit stands, in list order.
+  std::vector<FloorPoint> positions() const;
 
   // The monsters, in the order they were made.
   std::vector<std::shared_ptr<BattleUnit>> units;
+  // No unit is focused; the list's creator sets it and nothing changes it.
+  int focus = -1;
   std::array<Unit*, kOverlapBufferSize> overlapBuffer{};
-
- private:
-  std::vector<FloorPoint> monsters_;
 };

@@ -1,4 +1,6 @@
-// A monster kind; its numbers and hooks come with its behaviour.
+// The slimes, grades 12 and 13: they bite on the first frame of an attack
+// and wait long between bites; one picture serves them for attacking and
+// being hurt.
 #pragma once
 
 #include <string>
@@ -10,4 +12,8 @@ class Nyoraim : public Monster {
   using Monster::Monster;
   void init() override;
   std::string name() const override;
+  int enterIdle() override;
+  int enterAttack() override;
+  int enterHurt() override;
+  int enterAsleep() override;
 };

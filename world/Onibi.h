@@ -1,4 +1,5 @@
-// A monster kind; its numbers and hooks come with its behaviour.
+// The wisps, grades 14 to 17: hard to hit, and their touch may leave the
+// victim lethargic, longer and more surely by grade.
 #pragma once
 
 #include <string>
@@ -10,4 +11,8 @@ class Onibi : public Monster {
   using Monster::Monster;
   void init() override;
   std::string name() const override;
+  int enterIdle() override;
+  int enterAttack() override;
+  int enterHurt() override;
+  int enterAsleep() override;
 };

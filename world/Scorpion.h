@@ -1,4 +1,6 @@
-// A monster kind; its numbers and hooks come with its behaviour.
+// The scorpions, grades 8 to 11: slow and well armoured; their sting
+// poisons (grades 8, 9 and 11) and slows (grade 11) when the bite lands.
+// A scorpion that is stinging finishes its sting when hit.
 #pragma once
 
 #include <string>
@@ -10,4 +12,8 @@ class Scorpion : public Monster {
   using Monster::Monster;
   void init() override;
   std::string name() const override;
+  int enterIdle() override;
+  int enterAttack() override;
+  int enterHurt() override;
+  int enterAsleep() override;
 };

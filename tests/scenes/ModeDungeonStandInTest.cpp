@@ -18,6 +18,7 @@
 #include "platform/Random.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeDungeonStandIn.h"
+#include "scenes/PracticeTarget.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
@@ -176,8 +177,12 @@ TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeTheM
 TEST_F(DungeonStandIn, DecideStrikesThePracticeTargetUntilItFallsAndItStandsUpAgain) {
   context.messageWindow = std::make_unique<MessageWindow>();
   MonsterList& monsters = *context.world.monsters;
-  ASSERT_EQ(monsters.units.size(), 1u) << "one target beside the start";
+  ASSERT_FALSE(monsters.units.empty());
+  // The target is placed after the floor's monsters; they are sent away, so
+  // that only the heroine and the target trade blows here.
+  monsters.units.erase(monsters.units.begin(), monsters.units.end() - 1);
   BattleUnit& target = *monsters.units[0];
+  ASSERT_NE(dynamic_cast<PracticeTarget*>(&target), nullptr) << "one target beside the start";
   EXPECT_DOUBLE_EQ(std::hypot(target.x - heroine().x, target.y - heroine().y), 64.0) << "one tile away";
   EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(target.x), static_cast<int>(target.y)), kRoomCell);
   // In reach of the swing once she faces it.

@@ -29,6 +29,7 @@
 #include "support/Golden.h"
 #include "support/TempFolder.h"
 #include "frame/SaveData.h"
+#include "world/BattleUnit.h"
 #include "world/Character.h"
 #include "world/FieldEffect.h"
 #include "world/FieldEffectList.h"
@@ -191,6 +192,11 @@ class FloorMapDrawFrame : public ::testing::Test {
   }
   // A potion lying at (x, y): the minimap shows it, and the floor view
   // draws its picture.
+  // A body standing at (x, y): the minimap marks it; without a sheet the
+  // floor view shows nothing of it.
+  void placeMonster(double x, double y) {
+    world->monsters->units.push_back(std::make_shared<BattleUnit>(*world, x, y, 20));
+  }
   void placePotion(double x, double y) {
     std::unique_ptr<ItemSauce> potion = createItem(*world, 0);
     ASSERT_NE(world->floorItems->place(potion, x, y), nullptr);
@@ -372,7 +378,7 @@ TEST_F(FloorMapDrawFrame, MinimapTurnsSoTheViewDirectionPointsUp) {
   // 328 floor pixels make 20.5, truncated to 20 minimap pixels.
   const double reach = 328;
   world->monsters = makeInWorld<MonsterList>();
-  world->monsters->spawn(px + reach * camera.sinYaw, py - reach * camera.cosYaw);
+  placeMonster(px + reach * camera.sinYaw, py - reach * camera.cosYaw);
   world->floorItems = makeInWorld<FloorItemTable>(*world);
   placePotion(px + reach * camera.cosYaw, py + reach * camera.sinYaw);
 
@@ -477,8 +483,8 @@ TEST_F(FloorMapDrawGolden, FloorWithMinimapMatchesGolden) {
   playerAt(21 * kTile + 20, 19 * kTile + 10);
 
   world->monsters = makeInWorld<MonsterList>();
-  world->monsters->spawn(22 * kTile + 32, 21 * kTile + 32);
-  world->monsters->spawn(29 * kTile + 32, 11 * kTile + 32);  // in the other room: not shown
+  placeMonster(22 * kTile + 32, 21 * kTile + 32);
+  placeMonster(29 * kTile + 32, 11 * kTile + 32);  // in the other room: not shown
   world->floorItems = makeInWorld<FloorItemTable>(*world);
   placePotion(19 * kTile + 32, 18 * kTile + 32);
   placePotion(23 * kTile + 32, 22 * kTile + 32);

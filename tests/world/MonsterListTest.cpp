@@ -1,8 +1,11 @@
-// The monster list's questions about all its units: overlapping bodies and
-// attack circles.
+// The monster list: making monsters for the floor, the per-frame step that
+// drops the dead, and its questions about all its units: overlapping bodies
+// and attack circles.
 #include <gtest/gtest.h>
 
 #include "BattleWorldFixture.h"
+#include "world/DungeonInfo.h"
+#include "world/Monster.h"
 
 namespace {
 
@@ -10,6 +13,48 @@ using battletest::BattleWorld;
 using battletest::listOf;
 
 class MonsterListUnits : public BattleWorld {};
+
+TEST_F(MonsterListUnits, UpdateStepsTheLivingAndErasesTheDead) {
+  auto first = addMonster(300, 300);
+  auto dead = addMonster(400, 300);
+  auto last = addMonster(500, 300);
+  dead->hp = 0;
+  const std::weak_ptr<battletest::Fighter> gone = dead;
+  dead.reset();
+  MonsterList& monsters = *world->monsters;
+  EXPECT_EQ(monsters.focus, -1);
+
+  monsters.update();
+  ASSERT_EQ(monsters.units.size(), 2u);
+  EXPECT_EQ(monsters.units[0], first);
+  EXPECT_EQ(monsters.units[1], last) << "the unit after the erased one is stepped too";
+  EXPECT_EQ(first->stateFrame, 1);
+  EXPECT_EQ(last->stateFrame, 1);
+  EXPECT_TRUE(gone.expired());
+}
+
+// The floor's monsters come from the world's dungeon, made on the current
+// floor's level; a dungeon without a pool makes none and draws nothing.
+TEST_F(MonsterListUnits, SpawnMakesAMonsterOfTheCurrentFloor) {
+  MonsterList& monsters = *world->monsters;
+  world->floorMap->floor = 3;
+  monsters.spawn(*world, 300, 300);
+  EXPECT_TRUE(monsters.units.empty()) << "no dungeon";
+  world->dungeon = makeInWorld<DungeonInfo>();
+  monsters.spawn(*world, 300, 300);
+  EXPECT_TRUE(monsters.units.empty()) << "an unknown dungeon";
+  EXPECT_TRUE(random.draws.empty());
+
+  world->dungeon->id = 2;
+  script({1, 8, 8});
+  monsters.spawn(*world, 300, 300);
+  ASSERT_EQ(monsters.units.size(), 1u);
+  const auto* monster = dynamic_cast<const Monster*>(monsters.units[0].get());
+  ASSERT_NE(monster, nullptr);
+  EXPECT_EQ(monster->grade, 1) << "the second grade of the upper floors' pool";
+  EXPECT_EQ(monster->level, 3);
+  EXPECT_EQ(random.bounds.front(), 3) << "one draw over the pool of four";
+}
 
 TEST_F(MonsterListUnits, OverlapsLeaveOutTheAskerAndTouchingBodies) {
   auto asker = addMonster(300, 300);

@@ -102,7 +102,8 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
   Character& heroine = *world->player;
   ASSERT_TRUE(inDrawList(*world, heroine));
   const std::size_t items = world->floorItems->positions().size();
-  EXPECT_EQ(map.drawList.entries().size(), 1u + items) << "the heroine and the items; monsters are not units yet";
+  EXPECT_EQ(map.drawList.entries().size(), 1u + items + world->monsters->units.size())
+      << "the heroine, the items and the monsters";
   EXPECT_TRUE(world->isVisibleOnFloor(heroine.x, heroine.y - 100)) << "just ahead of her, in the wedge";
 
   // Walk a square, then a long way in one direction into the walls: every
@@ -133,7 +134,8 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
   world->floorItems->clear();
   world->fieldEffects->clear();
   buildFloor(777);
-  EXPECT_EQ(world->floorMap->drawList.entries().size(), 1u + world->floorItems->positions().size());
+  EXPECT_EQ(world->floorMap->drawList.entries().size(),
+            1u + world->floorItems->positions().size() + world->monsters->units.size());
   EXPECT_TRUE(inDrawList(*world, heroine));
   EXPECT_TRUE(host.calls.empty()) << "nothing in the world calls its host yet";
 }
@@ -141,7 +143,7 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
 TEST_F(WorldRecord, UnitsLeaveTheDrawListAndTheRecordDeletesUnitsBeforeTheFloorMap) {
   buildFloor(5);
   const std::size_t before = world->floorMap->drawList.entries().size();
-  EXPECT_EQ(before, 1u + world->floorItems->positions().size());
+  EXPECT_EQ(before, 1u + world->floorItems->positions().size() + world->monsters->units.size());
   {
     Unit monster(*world, world->player->x + 64, world->player->y, 16);
     EXPECT_EQ(world->floorMap->drawList.entries().size(), before + 1);
