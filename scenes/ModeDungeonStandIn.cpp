@@ -31,16 +31,13 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kStartYaw = kPi / 4;
 constexpr double kPitch = -5 * kPi / 16;
 constexpr double kTurnPerStep = 0.02;
-constexpr double kWalkPerStep = 4.0;
 
 constexpr int kFontSize = 16;
 
-// The heroine's practice swing: a blow in front of her that lands nine times
-// in ten, with a slash where it lands and a short flinch.
-constexpr double kSwingReach = 40.0;
-constexpr double kSwingRadius = 30.0;
-constexpr AttackData kSwing{10.0, 0.9, AttackFlag::ByPlayer, 12, EffectPool::kSlash};
-constexpr int kHeroineHp = 100;
+// Update-mask bits: the parts of the world that step while the mask is not 0.
+constexpr int kPlayerStepsMask = 0x01;
+constexpr int kMonstersStepMask = 0x02;
+
 // Where the practice target may stand: beside the start, in the room.
 constexpr double kTargetDistance = 64.0;
 
@@ -71,27 +68,16 @@ void ModeDungeonStandIn::onEnter() {
   makeIfMissing(world.fieldEffects);
   if (world.effects == nullptr) world.effects = makeInWorld<EffectPool>(world);
   // The heroine is a unit of the floor, so she comes after the floor map.
-  if (world.player == nullptr) {
-    world.player = std::make_shared<Character>(world, SaveData::instance().record);
-    // Until her record comes from the save, she stands with a plain one: a
-    // battle unit without hit points counts as fallen and is not drawn.
-    world.player->level = 1;
-    world.player->maxHp = kHeroineHp;
-    world.player->hp = kHeroineHp;
-  }
+  if (world.player == nullptr) world.player = std::make_shared<Character>(world, SaveData::instance().record);
   if (gameContext->messageWindow == nullptr) gameContext->messageWindow = std::make_unique<MessageWindow>();
   world.host = this;
+  world.screen = &screen_;
 
   renderer_ = std::make_unique<FloorRenderer>();
   shadow_.load(resource(AssetId::UnitShadow));
   world.unitShadow = &shadow_;
-  heroineSheet_ = std::make_unique<DX_DivTexture>(resource(AssetId::HeroineSheet), DX_DivTexture::Cut::ByEntryGrid);
-  world.player->sprite = heroineSheet_.get();
   loadBattleResources(battle_);
   world.battleResources = &battle_;
-  swingEntry_ = kSwing;
-  swing_ = std::make_shared<AttackDataList>();
-  swing_->assign(&swingEntry_, 1, AttackDataList::kStopAtFirstMiss, AttackDataList::kNotOwned);
   FontCache::acquire(kFontSize);
 
   screen_.camera.setAngles(kStartYaw, kPitch);
@@ -101,13 +87,12 @@ void ModeDungeonStandIn::onEnter() {
 void ModeDungeonStandIn::onLeave() {
   if (gameContext != nullptr) {
     World& world = gameContext->world;
-    if (world.player != nullptr) world.player->sprite = nullptr;
     world.unitShadow = nullptr;
+    if (world.screen == &screen_) world.screen = nullptr;
     world.battleResources = nullptr;
     if (world.host == this) world.host = nullptr;
   }
   releaseBattleResources(battle_);
-  heroineSheet_.reset();
   shadow_.unload();
   renderer_.reset();
   FontCache::release(kFontSize);
@@ -124,6 +109,7 @@ void ModeDungeonStandIn::markNeededContext() {
 
 void ModeDungeonStandIn::buildFloor() {
   World& world = gameContext->world;
+  world.player->saveToRecord();
   world.effects->clear();
   world.monsters->clear();
   world.floorItems->clear();
@@ -151,25 +137,6 @@ void ModeDungeonStandIn::placeTarget(FloorPoint start) {
   }
 }
 
-// A blow in front of the heroine at whatever stands there; what it earns is
-// hers, and a fall is marked with rings around her.
-void ModeDungeonStandIn::swing() {
-  World& world = gameContext->world;
-  Character& heroine = *world.player;
-  const double x = heroine.x + kSwingReach * std::cos(heroine.facing);
-  const double y = heroine.y - kSwingReach * std::sin(heroine.facing);
-  int standing = 0;
-  for (const auto& unit : world.monsters->units) standing += unit->isAlive() ? 1 : 0;
-  const int gained = world.monsters->attackAll(0, &heroine, x, y, kSwingRadius, swing_);
-  heroine.gainExp(gained, true);
-  int left = 0;
-  for (const auto& unit : world.monsters->units) left += unit->isAlive() ? 1 : 0;
-  if (left < standing) {
-    world.effects->spawn(heroine.x, heroine.y, EffectPool::kLevelUp);
-    world.effects->spawn(heroine.x, heroine.y, EffectPool::kRing);
-  }
-}
-
 void ModeDungeonStandIn::endFloor() { floorEnded_ = true; }
 
 void ModeDungeonStandIn::writeMessage(const std::string& line) {
@@ -192,19 +159,37 @@ int ModeDungeonStandIn::update() {
     buildFloor();
     return ModeStackAction::FadeIn;
   }
-  World& world = gameContext->world;
-  world.effects->update(false);
-  gameContext->messageWindow->update();
-  for (const auto& unit : world.monsters->units) unit->update();
   turnCamera();
-  walk();
-  if (isTrigger(GameButton::Decide)) swing();
-  if (isTrigger(GameButton::Menu) || floorEnded_) {
+  stepWorld();
+  gameContext->messageWindow->update();
+  if (floorEnded_) {
     floorEnded_ = false;
     nextFloorPending_ = true;
     return ModeStackAction::FadeOut;
   }
   return ModeStackAction::Continue;
+}
+
+// The parts of the world in their order, each only while the update mask
+// lets it step (0 lets all); the mask is read afresh for each part, since a
+// part may change it. The camera follows the heroine.
+void ModeDungeonStandIn::stepWorld() {
+  World& world = gameContext->world;
+  const auto steps = [this](int bit) { return updateMask == 0 || (updateMask & bit) != 0; };
+  world.effects->update(updateMask != 0 && (updateMask & EffectPool::kFocusMaskBit) == 0);
+  Character& heroine = *world.player;
+  if (steps(kPlayerStepsMask)) {
+    if (heroine.aim.aiming) {
+      heroine.updateAiming();
+    } else {
+      heroine.update();
+    }
+  }
+  if (steps(kMonstersStepMask)) {
+    for (const auto& unit : world.monsters->units) unit->update();
+  }
+  if (steps(FloorItemTable::kFlyingItemsMask)) world.floorItems->updateFlying();
+  screen_.camera.setPosition(heroine.x, heroine.y);
 }
 
 // Both buttons may be held at once: the turns cancel out.
@@ -222,35 +207,25 @@ void ModeDungeonStandIn::turnCamera() {
   }
 }
 
-// Up walks away from the viewer, right walks to the right of the screen.
-void ModeDungeonStandIn::walk() {
-  const double across = (isHeld(GameButton::Right) ? 1 : 0) - (isHeld(GameButton::Left) ? 1 : 0);
-  const double ahead = (isHeld(GameButton::Up) ? 1 : 0) - (isHeld(GameButton::Down) ? 1 : 0);
-  if (across == 0 && ahead == 0) return;
-  const Camera& camera = screen_.camera;
-  const double length = std::sqrt(across * across + ahead * ahead);
-  const double dx = kWalkPerStep * (across * camera.cosYaw + ahead * camera.sinYaw) / length;
-  const double dy = kWalkPerStep * (across * camera.sinYaw - ahead * camera.cosYaw) / length;
-  Character& heroine = *gameContext->world.player;
-  heroine.move(dx, dy);
-  screen_.camera.setPosition(heroine.x, heroine.y);
-}
-
 void ModeDungeonStandIn::draw() {
   // Black over whatever lies below on the stack.
   fillScreenGrey(screen_, platform::BlendMode::None, 0);
   if (!isEntered()) return;
   World& world = gameContext->world;
+  screen_.resetBright();
   renderer_->draw(world, screen_);
+  // The magic circle lies on the floor, under every unit.
+  SetBlendMode(platform::BlendMode::Add, 255);
+  for (const auto& effect : world.effects->effects) {
+    if (effect != nullptr) effect->draw(screen_);
+  }
   world.floorMap->drawList.draw(screen_);
-  renderer_->drawMinimap(world);
   screen_.resetBright();
   gameContext->messageWindow->draw(screen_);
+  renderer_->drawMinimap(world);
+  world.player->drawHud(screen_);
 
   SetBlendMode(platform::BlendMode::None, 255);
-  char title[96];
-  std::snprintf(title, sizeof title, "%s  %dF", gameContext->world.dungeon->name().c_str(), floor);
   const int font = FontCache::handle(kFontSize);
-  DrawTextWithFont(8, 8, title, MakeScreenColor(255, 255, 255), font);
-  DrawTextWithFont(8, 28, "矢印 移動   A/S 回転   Z 攻撃   C 次の階", MakeScreenColor(200, 200, 160), font);
+  DrawTextWithFont(8, 136, "矢印 移動   A/S 回転   Z 攻撃   C 次の階", MakeScreenColor(200, 200, 160), font);
 }

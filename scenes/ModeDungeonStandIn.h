@@ -1,16 +1,17 @@
 // A placeholder for the dungeon mode until the floor cycle exists: it builds
-// the saved floor of the saved dungeon, shows it in the turning view with
-// the minimap, lets the heroine walk it and strike a practice target beside
-// the start with Decide, and steps to the next floor on the Menu button;
-// past the dungeon's last floor it leaves the stack. While entered it is the
-// world's host (IWorldHost).
+// the saved floor of the saved dungeon with its items, shows it in the
+// turning view with the minimap and the heroine's status display, and steps
+// the world as the dungeon does: the heroine walks, swings (a practice
+// target stands beside the start), picks items up and aims. Until the
+// in-dungeon menu exists, the Menu button (which the heroine reads to open
+// it) steps to the next floor; past the dungeon's last floor the mode leaves
+// the stack. While entered it is the world's host (IWorldHost).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "frame/DX_Texture.h"
-#include "world/AttackDataList.h"
 #include "world/BattleResources.h"
 #include "world/FloorMap.h"
 #include "scenes/IEventMode.h"
@@ -34,9 +35,9 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   void endFloor() override;
   void setUpdateMask(int bits) override { updateMask |= bits; }
   void clearUpdateMask(int bits) override { updateMask &= ~bits; }
-  // No menus or yes/no window yet: these do nothing, and the question is
-  // never answered.
-  void openDungeonMenu() override {}
+  // No menus or yes/no window yet: the menu's button steps to the next
+  // floor, the rest does nothing, and the question is never answered.
+  void openDungeonMenu() override { floorEnded_ = true; }
   void closeMenuChain() override {}
   void askYesNo(const std::string& /*question*/) override {}
   int yesNoAnswer() const override { return -1; }
@@ -55,9 +56,8 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   void onLeave() override;
   void buildFloor();
   void turnCamera();
-  void walk();
+  void stepWorld();
   void placeTarget(FloorPoint start);
-  void swing();
 
   ScreenContext& screen_;
   // The Menu button faded the screen out; the next floor is built before
@@ -68,8 +68,5 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   bool floorEnded_ = false;
   std::unique_ptr<FloorRenderer> renderer_;
   DX_Texture shadow_;
-  std::unique_ptr<DX_DivTexture> heroineSheet_;
   BattleResources battle_;
-  AttackData swingEntry_;
-  std::shared_ptr<AttackDataList> swing_;
 };
