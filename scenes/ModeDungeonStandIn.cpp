@@ -12,7 +12,6 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
-#include "scenes/PracticeTarget.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/EffectPool.h"
@@ -38,8 +37,6 @@ constexpr int kFontSize = 16;
 constexpr int kPlayerStepsMask = 0x01;
 constexpr int kMonstersStepMask = 0x02;
 
-// Where the practice target may stand: beside the start, in the room.
-constexpr double kTargetDistance = 64.0;
 
 template <class T>
 void makeIfMissing(WorldSlot<T>& slot) {
@@ -119,22 +116,7 @@ void ModeDungeonStandIn::buildFloor() {
   heroine.x = start.x;
   heroine.y = start.y;
   screen_.camera.setPosition(heroine.x, heroine.y);
-  placeTarget(start);
   world.floorMap->drawList.updateDepths();
-}
-
-// Beside the start on the first side that is room, so the heroine meets it
-// at once; a start with no room around it gets none.
-void ModeDungeonStandIn::placeTarget(FloorPoint start) {
-  World& world = gameContext->world;
-  const FloorPoint sides[] = {{kTargetDistance, 0}, {-kTargetDistance, 0}, {0, kTargetDistance}, {0, -kTargetDistance}};
-  for (const FloorPoint& side : sides) {
-    const double x = start.x + side.x;
-    const double y = start.y + side.y;
-    if (world.floorMap->cellKindAtPixel(static_cast<int>(x), static_cast<int>(y)) != kRoomCell) continue;
-    world.monsters->units.push_back(std::make_shared<PracticeTarget>(world, x, y));
-    return;
-  }
 }
 
 void ModeDungeonStandIn::endFloor() { floorEnded_ = true; }
@@ -186,7 +168,7 @@ void ModeDungeonStandIn::stepWorld() {
     }
   }
   if (steps(kMonstersStepMask)) {
-    for (const auto& unit : world.monsters->units) unit->update();
+    world.monsters->update();
   }
   if (steps(FloorItemTable::kFlyingItemsMask)) world.floorItems->updateFlying();
   screen_.camera.setPosition(heroine.x, heroine.y);

@@ -1,8 +1,8 @@
 // A placeholder for the dungeon mode until the floor cycle exists: it builds
 // the saved floor of the saved dungeon with its items, shows it in the
 // turning view with the minimap and the heroine's status display, and steps
-// the world as the dungeon does: the heroine walks, swings (a practice
-// target stands beside the start), picks items up and aims. Until the
+// the world as the dungeon does: the heroine walks, swings at the
+// monsters, picks items up and aims, and the monsters chase and strike her. Until the
 // in-dungeon menu exists, the Menu button (which the heroine reads to open
 // it) steps to the next floor; past the dungeon's last floor the mode leaves
 // the stack. While entered it is the world's host (IWorldHost).
@@ -57,7 +57,6 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   void buildFloor();
   void turnCamera();
   void stepWorld();
-  void placeTarget(FloorPoint start);
 
   ScreenContext& screen_;
   // The Menu button faded the screen out; the next floor is built before

@@ -18,7 +18,6 @@
 #include "platform/Random.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeDungeonStandIn.h"
-#include "scenes/PracticeTarget.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
@@ -29,6 +28,7 @@
 #include "world/DungeonInfo.h"
 #include "world/FloorMap.h"
 #include "world/IWorldHost.h"
+#include "world/Kemo.h"
 #include "world/World.h"
 
 namespace {
@@ -174,66 +174,37 @@ TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeTheM
   EXPECT_EQ(context.world.unitShadow, nullptr);
 }
 
-TEST_F(DungeonStandIn, DecideStrikesThePracticeTargetUntilItFallsAndItStandsUpAgain) {
+// Her own swing: Decide held swings again and again, each blow that lands on
+// the monster in front of her earns its point of experience with its line.
+TEST_F(DungeonStandIn, HeldDecideSwingsHerSwordAndTheBlowsThatLandEarnExperience) {
   context.messageWindow = std::make_unique<MessageWindow>();
-  MonsterList& monsters = *context.world.monsters;
-  ASSERT_FALSE(monsters.units.empty());
-  // The target is placed after the floor's monsters; they are sent away, so
-  // that only the heroine and the target trade blows here.
-  monsters.units.erase(monsters.units.begin(), monsters.units.end() - 1);
-  BattleUnit& target = *monsters.units[0];
-  ASSERT_NE(dynamic_cast<PracticeTarget*>(&target), nullptr) << "one target beside the start";
-  EXPECT_DOUBLE_EQ(std::hypot(target.x - heroine().x, target.y - heroine().y), 64.0) << "one tile away";
-  EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(target.x), static_cast<int>(target.y)), kRoomCell);
-  // In reach of the swing once she faces it.
-  heroine().facing = -std::atan2(target.y - heroine().y, target.x - heroine().x);
-
-  // Each swing lands (a line with the damage) or misses (the miss sign).
-  int swings = 0;
-  int blows = 0;
-  while (target.isAlive() && swings < 40) {
-    const double hpBefore = target.hp;
-    host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
-    step();
-    step();
-    ++swings;
-    if (target.hp < hpBefore) {
-      ++blows;
-      const auto& lines = context.messageWindow->lines;
-      // The heroine's EXP line closes every blow that landed.
-      ASSERT_GE(lines.size(), 3u);
-      if (target.isAlive()) {
-        const std::string damage = std::to_string(static_cast<int>(hpBefore) - static_cast<int>(target.hp));
-        EXPECT_EQ(lines[lines.size() - 2], "練習台に" + damage + "ポイントのダメージを与えた");
-        EXPECT_EQ(lines.back(), "1ポイントの経験値を得た");
-      } else {
-        // The falling blow tells its whole weight, not only what was left.
-        const std::string& blow = lines[lines.size() - 3];
-        EXPECT_TRUE(blow.starts_with("練習台に") && blow.ends_with("ポイントのダメージを与えた")) << blow;
-      }
-    }
+  World& world = context.world;
+  world.monsters->clear();
+  const FloorPoint sides[] = {{64, 0}, {-64, 0}, {0, 64}, {0, -64}};
+  std::shared_ptr<Kemo> monster;
+  for (const FloorPoint& side : sides) {
+    const double x = heroine().x + side.x;
+    const double y = heroine().y + side.y;
+    if (map().cellKindAtPixel(static_cast<int>(x), static_cast<int>(y)) != kRoomCell) continue;
+    monster = std::make_shared<Kemo>(world, 0, 30, x, y, map().floor);
+    monster->init();
+    break;
   }
-  ASSERT_FALSE(target.isAlive()) << "forty swings fell it";
-  const auto& lines = context.messageWindow->lines;
-  EXPECT_EQ(lines[lines.size() - 2], "練習台は力尽きた");
-  EXPECT_EQ(lines.back(), "5ポイントの経験値を得た");
-  EXPECT_GE(blows, 1);
-  EXPECT_EQ(heroine().exp, (blows - 1) + 5) << "one for each blow that landed, the fall gives its worth";
+  ASSERT_NE(monster, nullptr) << "the start has room beside it";
+  // Tough enough to stand through every blow.
+  monster->maxHp = 10000;
+  monster->hp = 10000;
+  world.monsters->units.push_back(monster);
+  heroine().facing = -std::atan2(monster->y - heroine().y, monster->x - heroine().x);
 
-  // The fall is marked with the level-up sign and a ring around the heroine.
-  int signs = 0;
-  for (const auto& effect : context.world.effects->unitEffects) {
-    signs += dynamic_cast<const LvUpEffect*>(effect.get()) != nullptr || dynamic_cast<const EfeRing*>(effect.get()) != nullptr;
-  }
-  EXPECT_EQ(signs, 2);
+  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 400);
+  for (int i = 0; i < 400; ++i) step();
 
-  const int exp = heroine().exp;
-  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
-  step();
-  EXPECT_EQ(heroine().exp, exp) << "a fallen target takes no blow";
-  for (int i = 0; i < 60; ++i) step();
-  EXPECT_TRUE(target.isAlive());
-  EXPECT_EQ(target.hp, target.maxHp);
+  EXPECT_LT(monster->hp, 10000) << "her blows landed";
+  EXPECT_GT(heroine().totalExp, 0);
+  int expLines = 0;
+  for (const std::string& line : context.messageWindow->lines) expLines += line == "1ポイントの経験値を得た";
+  EXPECT_GE(expLines, 1);
 }
 
 }  // namespace
