@@ -3,7 +3,9 @@
 // the numbers it draws with; the storm's bursts of bolts; the stairs' glow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -11,11 +13,13 @@
 #include <vector>
 
 #include "EffectWorldFixture.h"
+#include "platform/Platform.h"
 #include "world/AttackEffect.h"
 #include "world/BombA_Attack.h"
 #include "world/BoostEffect.h"
 #include "world/DepressionEffect.h"
 #include "world/DrawList.h"
+#include "world/FireArrow.h"
 #include "world/PoisonBubble.h"
 #include "world/PortEffect.h"
 #include "world/SlowEffect.h"
@@ -27,6 +31,43 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 using AttackEffectKinds = EffectWorld;
+
+constexpr std::uint32_t kBackground = 0x404040;
+
+// What one draw changed on a screen of the background colour: the rows it
+// touched, and per channel the most it raised and lowered a pixel.
+struct Change {
+  int top = 480;
+  int bottom = -1;
+  int raised[3] = {0, 0, 0};
+  int lowered[3] = {0, 0, 0};
+};
+
+Change drawAlone(platform::HeadlessHost& host, ScreenContext& screen, UnitEffect& effect) {
+  SetBlendMode(platform::BlendMode::None, 255);
+  ClearScreen();
+  DrawRectangleShape(0, 0, 640, 480, static_cast<int>(kBackground), 1);
+  effect.draw(screen);
+  SetBlendMode(platform::BlendMode::None, 255);
+  screen.resetBright();
+  FlipScreen();
+  Change change;
+  const std::vector<std::uint32_t>& frame = host.lastFrame();
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t p = frame[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFFu;
+      if (p == kBackground) continue;
+      change.top = std::min(change.top, y);
+      change.bottom = std::max(change.bottom, y);
+      for (int c = 0; c < 3; ++c) {
+        const int d = static_cast<int>((p >> (8 * c)) & 0xFF) - static_cast<int>((kBackground >> (8 * c)) & 0xFF);
+        change.raised[c] = std::max(change.raised[c], d);
+        change.lowered[c] = std::max(change.lowered[c], -d);
+      }
+    }
+  }
+  return change;
+}
 
 TEST_F(AttackEffectKinds, EachKindStrikesOnceOnItsHitFrameAndEndsAtItsLifetime) {
   using Make = std::function<std::unique_ptr<AttackEffect>(World&)>;
@@ -108,6 +149,55 @@ TEST_F(AttackEffectKinds, TheTrapPicturesPulseAndFadeOverTheirLives) {
     EXPECT_EQ(pulseWidth(c.frame, BoostEffect::kLifetime, 64), c.width) << c.frame;
     depression.frame = c.frame;
     EXPECT_EQ(depression.strength(), c.depression) << c.frame;
+  }
+}
+
+TEST_F(AttackEffectKinds, TheBoosterRisesTheDeceleratorSinksAndTheDepressionDarkens) {
+  // The camera looks up the map from (1000, 600); (1000, 800) lies in view.
+  screen.camera.setPosition(1000, 600);
+  BoostEffect boost(world, 1000, 800, 64, nullptr, blow());
+  SlowEffect slow(world, 1000, 800, 64, nullptr, blow());
+  // Frames 4 and 12 pulse to the same width: only the height differs.
+  boost.frame = slow.frame = 4;
+  const Change boostEarly = drawAlone(host_, screen, boost);
+  const Change slowEarly = drawAlone(host_, screen, slow);
+  boost.frame = slow.frame = 12;
+  const Change boostLate = drawAlone(host_, screen, boost);
+  const Change slowLate = drawAlone(host_, screen, slow);
+  ASSERT_GE(boostEarly.bottom, 0) << "drawn";
+  ASSERT_GE(slowEarly.bottom, 0) << "drawn";
+  EXPECT_LT(boostLate.top, boostEarly.top) << "rises";
+  EXPECT_GT(slowLate.top, slowEarly.top) << "sinks";
+  for (const Change& c : {boostEarly, slowEarly}) EXPECT_EQ(c.lowered[0] + c.lowered[1] + c.lowered[2], 0);
+
+  DepressionEffect depression(world, 1000, 800, 64, nullptr, blow());
+  depression.frame = 25;
+  const Change dark = drawAlone(host_, screen, depression);
+  ASSERT_GE(dark.bottom, 0) << "drawn";
+  EXPECT_EQ(dark.raised[0] + dark.raised[1] + dark.raised[2], 0) << "subtractive";
+  EXPECT_GT(dark.lowered[0], 0);
+}
+
+TEST_F(AttackEffectKinds, TheArrowsFlamesTakeTheirTint) {
+  screen.camera.setPosition(1000, 600);
+  struct Case {
+    int colour;
+    bool red, green, blue;
+  };
+  for (const Case c : {Case{FireArrow::kNoTint, true, true, true}, Case{FireArrow::kGreen, false, true, false},
+                       Case{FireArrow::kMagenta, true, true, true}}) {
+    SCOPED_TRACE(c.colour);
+    FireArrow arrow(world, false, c.colour, 1000, 800, 1, 0, nullptr, blow());
+    arrow.frame = 30;
+    const Change lit = drawAlone(host_, screen, arrow);
+    ASSERT_GE(lit.bottom, 0) << "drawn";
+    // Channels are numbered blue, green, red.
+    EXPECT_EQ(lit.raised[2] > 0, c.red);
+    EXPECT_EQ(lit.raised[1] > 0, c.green);
+    EXPECT_EQ(lit.raised[0] > 0, c.blue);
+    if (c.colour == FireArrow::kMagenta) {
+      EXPECT_LT(lit.raised[1], lit.raised[2]) << "green held at a quarter";
+    }
   }
 }
 
