@@ -13,7 +13,7 @@
 #include "world/EffectPool.h"
 #include "world/FireArrow.h"
 #include "world/FloorMap.h"
-#include "world/MonsterKindSteps.h"
+#include "world/BossSteps.h"
 #include "world/World.h"
 
 namespace {
@@ -29,8 +29,7 @@ constexpr std::array<int, 5> kSpecialEnds = {40, 44, 48, 52, 84};
 }  // namespace
 
 void Armor::init() {
-  attackSound.load(resource(AssetId::SlashSound));
-  sprite = &sheet;
+  takeAssets(AssetId::KnightSheet, AssetId::SlashSound);
 
   const int L = level;
   // By the world's floor, not the level he was made for; the two agree for
@@ -42,12 +41,11 @@ void Armor::init() {
   exp = 50 * L;
   spd = 1.0;
   cooldownReload = kCooldownReload;
-  hurtTimer = 0;
-  cooldown = 0;
+  resetCounters();
   // Past the notice sign's frames, so that it never shows over a boss.
   noticeTimer = 999;
 
-  kindsteps::takeBossStep(*this);
+  bosssteps::takeBossStep(*this);
   setState(kIdle);
   hitFrame = kStrikeFrame;
   buildMeleeAttack();
@@ -55,19 +53,14 @@ void Armor::init() {
 
 std::string Armor::name() const { return grade == kGrade ? "暗黒騎士" : std::string(); }
 
-void Armor::draw(ScreenContext& context) {
-  kindsteps::loadSheetOnce(*this, resource(AssetId::KnightSheet));
-  Monster::draw(context);
-}
-
 void Armor::drawShadow(ScreenContext& context) {
   if (!shadowShown || world.unitShadow == nullptr) return;
   drawScaledShadow(context, *world.unitShadow, 1, x, y, kShadowScale);
 }
 
-int Armor::setState(int s) { return kindsteps::setBossState(*this, s); }
-int Armor::updateState() { return kindsteps::updateBossState(*this); }
-int Armor::updateHurt() { return kindsteps::updateBossHurt(*this); }
+int Armor::setState(int s) { return bosssteps::setBossState(*this, s); }
+int Armor::updateState() { return bosssteps::updateBossState(*this); }
+int Armor::updateHurt() { return bosssteps::updateBossHurt(*this); }
 
 int Armor::enterIdle() {
   setAnimationFrames(static_cast<int>(kIdleEnds.size()), kIdleEnds, kIdleCells);
@@ -87,14 +80,14 @@ int Armor::enterSpecial() {
 // A dead knight keeps the cell he fell on while he blinks.
 int Armor::enterHurt() { return hp > 0 ? 1 : 0; }
 
-int Armor::enterAsleep() { return kindsteps::pose(*this); }
+int Armor::enterAsleep() { return enterPose(); }
 
 int Armor::updateIdle() {
   if (statusTimers[kStatusLethargy] != 0) return 0;
   if (cooldown != 0) --cooldown;
   const Character* player = world.player.get();
   if (player != nullptr && decideAttack(player->x, player->y) != 0) return 0;
-  movePolar(spd, kindsteps::directionToPlayer(*this));
+  movePolar(spd, directionToPlayer());
   // The special does not wait for the cooldown.
   if (stateFrame % 40 == 30 && GetRandomUpTo(2) == 0) setState(kSpecial);
   return 0;

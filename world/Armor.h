@@ -22,7 +22,6 @@ class Armor : public Monster {
 
   void init() override;
   std::string name() const override;
-  void draw(ScreenContext& context) override;
   // The shared shadow at twice its size.
   void drawShadow(ScreenContext& context) override;
 

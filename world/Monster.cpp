@@ -238,20 +238,29 @@ int Monster::updateAttack() {
     }
     cooldown = cooldownReload;
   }
-  if (f % kTurnPeriod == 1 && player != nullptr) {
+  return followThrough();
+}
+
+int Monster::followThrough() {
+  if (stateFrame % kTurnPeriod == 1 && world.player != nullptr) {
     // A tiny step only to face the player.
-    const double a = std::atan2(player->y - y, player->x - x);
+    const double a = directionToPlayer();
     move(0.01 * std::cos(a), 0.01 * std::sin(a));
   } else {
     move(vx, vy);
   }
   const int end = animation.empty() ? 0 : animation.back().endTime;
-  if (f >= end) {
+  if (stateFrame >= end) {
     setState(kIdle);
     return 1;
   }
   ++noticeTimer;
   return 0;
+}
+
+double Monster::directionToPlayer() const {
+  const Character* player = world.player.get();
+  return player != nullptr ? std::atan2(player->y - y, player->x - x) : 0.0;
 }
 
 void Monster::fillMeleeEntry(AttackData& entry) const {

@@ -92,6 +92,13 @@ class Monster : public BattleUnit {
   void wakeOrSleepByFloor();
   // The one-cell animation the kinds show where they have no other.
   int enterPose();
+  // The way to the player, as atan2 of the step there; 0 without one.
+  double directionToPlayer() const;
+  // What follows the blow in an attack state: facing the player on state
+  // frames 1, 17, 33 ... and creeping on with the last step otherwise; back
+  // to idle (answering 1) once the animation's last frame has passed, else 0
+  // with one more frame of notice.
+  int followThrough();
 
  private:
   // The wander steps of `updateIdle`.

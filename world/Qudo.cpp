@@ -11,7 +11,7 @@
 #include "world/EffectPool.h"
 #include "world/FireArrow.h"
 #include "world/FireArrow2.h"
-#include "world/MonsterKindSteps.h"
+#include "world/BossSteps.h"
 #include "world/ThnderStrom.h"
 #include "world/World.h"
 
@@ -30,8 +30,7 @@ std::shared_ptr<AttackDataList> fixedBlow(double value) {
 }  // namespace
 
 void Qudo::init() {
-  attackSound.load(resource(AssetId::SlashSound));
-  sprite = &sheet;
+  takeAssets(AssetId::QudoraSheet, AssetId::SlashSound);
 
   const int L = level;
   maxHp = 40 * L;
@@ -42,12 +41,11 @@ void Qudo::init() {
   // The boss all but stands still; its steps only turn it.
   spd = 0.00001;
   cooldownReload = kCooldownReload;
-  hurtTimer = 0;
-  cooldown = 0;
+  resetCounters();
   // Past the notice sign's frames, so that it never shows over a boss.
   noticeTimer = 999;
 
-  kindsteps::takeBossStep(*this);
+  bosssteps::takeBossStep(*this);
   setState(kIdle);
   hitFrame = kBiteFrame;
   buildMeleeAttack();
@@ -55,17 +53,12 @@ void Qudo::init() {
 
 std::string Qudo::name() const { return grade == kGrade ? "クドラ" : std::string(); }
 
-void Qudo::draw(ScreenContext& context) {
-  kindsteps::loadSheetOnce(*this, resource(AssetId::QudoraSheet));
-  Monster::draw(context);
-}
+int Qudo::setState(int s) { return bosssteps::setBossState(*this, s); }
+int Qudo::updateState() { return bosssteps::updateBossState(*this); }
+int Qudo::updateHurt() { return bosssteps::updateBossHurt(*this); }
 
-int Qudo::setState(int s) { return kindsteps::setBossState(*this, s); }
-int Qudo::updateState() { return kindsteps::updateBossState(*this); }
-int Qudo::updateHurt() { return kindsteps::updateBossHurt(*this); }
-
-int Qudo::enterIdle() { return kindsteps::pose(*this); }
-int Qudo::enterAsleep() { return kindsteps::pose(*this); }
+int Qudo::enterIdle() { return enterPose(); }
+int Qudo::enterAsleep() { return enterPose(); }
 
 int Qudo::enterAttack() {
   setAnimation(2, 1, 16, 0);
@@ -85,7 +78,7 @@ int Qudo::updateIdle() {
   if (cooldown != 0) --cooldown;
   if (cooldown != 0) --cooldown;
   if (stateFrame % 10 == 0 && GetRandomUpTo(10) == 0 && cooldown == 0) setState(kSpecial);
-  movePolar(spd, kindsteps::directionToPlayer(*this));
+  movePolar(spd, directionToPlayer());
   const Character* player = world.player.get();
   if (player != nullptr) {
     const double dx = player->x - x;

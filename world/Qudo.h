@@ -23,7 +23,6 @@ class Qudo : public Monster {
 
   void init() override;
   std::string name() const override;
-  void draw(ScreenContext& context) override;
 
   // States 0 to 3 as every unit; 5 her special.
   int setState(int s) override;

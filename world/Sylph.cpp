@@ -9,7 +9,6 @@
 #include "world/EffectPool.h"
 #include "world/FireArrow.h"
 #include "world/FloorMap.h"
-#include "world/MonsterKindSteps.h"
 #include "world/World.h"
 
 namespace {
@@ -19,8 +18,7 @@ AssetId sheetOf(int grade) { return grade == Sylph::kLastGrade ? AssetId::SylphS
 }  // namespace
 
 void Sylph::init() {
-  attackSound.load(resource(AssetId::HitSound));
-  sprite = &sheet;
+  takeAssets(sheetOf(grade), AssetId::HitSound);
 
   const int L = level;
   const int a = grade == kLastGrade ? L + 10 : L;
@@ -32,12 +30,10 @@ void Sylph::init() {
   exp = 4 * e / 32 + 4 * L + 8;
   spd = L / 6 + 2;
   cooldownReload = kCooldownReload;
-  hurtTimer = 0;
-  cooldown = 0;
-  noticeTimer = 0;
+  resetCounters();
 
-  kindsteps::takeFirstStep(*this);
-  kindsteps::wakeOrSleep(*this);
+  takeFirstStep();
+  wakeOrSleepByFloor();
   hitFrame = kShootFrame;
 
   // Far above any exposure: an arrow that touches always lands.
@@ -53,14 +49,9 @@ std::string Sylph::name() const {
   }
 }
 
-void Sylph::draw(ScreenContext& context) {
-  kindsteps::loadSheetOnce(*this, resource(sheetOf(grade)));
-  Monster::draw(context);
-}
-
-int Sylph::enterIdle() { return kindsteps::pose(*this); }
-int Sylph::enterHurt() { return kindsteps::pose(*this); }
-int Sylph::enterAsleep() { return kindsteps::pose(*this); }
+int Sylph::enterIdle() { return enterPose(); }
+int Sylph::enterHurt() { return enterPose(); }
+int Sylph::enterAsleep() { return enterPose(); }
 
 int Sylph::enterAttack() {
   setAnimation(1, 0, 32, 0);
@@ -89,5 +80,5 @@ int Sylph::updateAttack() {
     }
     cooldown = cooldownReload;
   }
-  return kindsteps::followThroughAttack(*this);
+  return followThrough();
 }

@@ -26,8 +26,6 @@ class Sylph : public Monster {
   // first draw.
   void init() override;
   std::string name() const override;
-  // Loads the sheet if it is not yet, then draws as every monster.
-  void draw(ScreenContext& context) override;
 
   int enterIdle() override;
   int enterAttack() override;
