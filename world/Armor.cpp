@@ -13,7 +13,6 @@
 #include "world/EffectPool.h"
 #include "world/FireArrow.h"
 #include "world/FloorMap.h"
-#include "world/BossSteps.h"
 #include "world/World.h"
 
 namespace {
@@ -45,7 +44,7 @@ void Armor::init() {
   // Past the notice sign's frames, so that it never shows over a boss.
   noticeTimer = 999;
 
-  bosssteps::takeBossStep(*this);
+  takeBossStep();
   setState(kIdle);
   hitFrame = kStrikeFrame;
   buildMeleeAttack();
@@ -57,10 +56,6 @@ void Armor::drawShadow(ScreenContext& context) {
   if (!shadowShown || world.unitShadow == nullptr) return;
   drawScaledShadow(context, *world.unitShadow, 1, x, y, kShadowScale);
 }
-
-int Armor::setState(int s) { return bosssteps::setBossState(*this, s); }
-int Armor::updateState() { return bosssteps::updateBossState(*this); }
-int Armor::updateHurt() { return bosssteps::updateBossHurt(*this); }
 
 int Armor::enterIdle() {
   setAnimationFrames(static_cast<int>(kIdleEnds.size()), kIdleEnds, kIdleCells);

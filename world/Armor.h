@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "world/Monster.h"
+#include "world/Boss.h"
 
-class Armor : public Monster {
+class Armor : public Boss {
  public:
   static constexpr int kGrade = 19;
   static constexpr int kReach = 60;
@@ -17,7 +17,7 @@ class Armor : public Monster {
   static constexpr int kStrikeFrame = 26;
   static constexpr double kShadowScale = 2;
 
-  using Monster::Monster;
+  using Boss::Boss;
   ~Armor() override = default;
 
   void init() override;
@@ -25,18 +25,14 @@ class Armor : public Monster {
   // The shared shadow at twice its size.
   void drawShadow(ScreenContext& context) override;
 
-  // States 0 to 3 as every unit; 5 his special.
-  int setState(int s) override;
   int enterIdle() override;
   int enterAttack() override;
   // Refused while he lives: only his death takes him out of what he does.
   int enterHurt() override;
   int enterAsleep() override;
-  int updateState() override;
   int updateIdle() override;
-  int updateHurt() override;
 
-  virtual int enterSpecial();
+  int enterSpecial() override;
   // The three arrows on the end of the second cell, back to idle at the end.
-  virtual int updateSpecial();
+  int updateSpecial() override;
 };

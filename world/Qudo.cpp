@@ -11,7 +11,6 @@
 #include "world/EffectPool.h"
 #include "world/FireArrow.h"
 #include "world/FireArrow2.h"
-#include "world/BossSteps.h"
 #include "world/ThnderStrom.h"
 #include "world/World.h"
 
@@ -45,17 +44,13 @@ void Qudo::init() {
   // Past the notice sign's frames, so that it never shows over a boss.
   noticeTimer = 999;
 
-  bosssteps::takeBossStep(*this);
+  takeBossStep();
   setState(kIdle);
   hitFrame = kBiteFrame;
   buildMeleeAttack();
 }
 
 std::string Qudo::name() const { return grade == kGrade ? "クドラ" : std::string(); }
-
-int Qudo::setState(int s) { return bosssteps::setBossState(*this, s); }
-int Qudo::updateState() { return bosssteps::updateBossState(*this); }
-int Qudo::updateHurt() { return bosssteps::updateBossHurt(*this); }
 
 int Qudo::enterIdle() { return enterPose(); }
 int Qudo::enterAsleep() { return enterPose(); }

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "world/Monster.h"
+#include "world/Boss.h"
 
-class Qudo : public Monster {
+class Qudo : public Boss {
  public:
   static constexpr int kGrade = 18;
   static constexpr int kCooldownReload = 40;
@@ -18,25 +18,21 @@ class Qudo : public Monster {
   // She bites when the heroine's centre is nearer than this.
   static constexpr double kBiteDistance = 44;
 
-  using Monster::Monster;
+  using Boss::Boss;
   ~Qudo() override = default;
 
   void init() override;
   std::string name() const override;
 
-  // States 0 to 3 as every unit; 5 her special.
-  int setState(int s) override;
   int enterIdle() override;
   int enterAttack() override;
   int enterHurt() override;
   int enterAsleep() override;
-  int updateState() override;
   int updateIdle() override;
-  int updateHurt() override;
 
   // The same animation as her attack.
-  virtual int enterSpecial();
+  int enterSpecial() override;
   // The storm or the arrows on the end of the second cell, then back to
   // idle with a long cooldown.
-  virtual int updateSpecial();
+  int updateSpecial() override;
 };
