@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frame/FontCache.h"
 #include "frame/ResourceCatalog.h"
@@ -54,8 +56,7 @@ void ItemListWindow::rebuildRows() {
   for (std::size_t i = 0; i < bag.items.size(); ++i) {
     if (i % perPage == 0) pages.emplace_back();
     const ItemSauce* item = bag.items[i].get();
-    const bool worn = item == static_cast<const ItemSauce*>(bag.weapon) ||
-                      (bag.shield != nullptr && item == static_cast<const ItemSauce*>(bag.shield));
+    const bool worn = item == bag.weapon || item == bag.shield;
     pages.back().push_back(worn ? equippedLabel(item->name()) : item->name());
     if ((i + 1) % perPage == 0) pages.back().push_back(kBack);
   }
@@ -77,7 +78,7 @@ void ItemListWindow::onDecide(int decidedPage, int choice) {
   if (choice == kMenuCancel || choice == lastRow) {
     close();
   } else if (choice == kMenuMenuButton) {
-    gameContext->world.player->bag.sortBag();
+    heroineBag().sortBag();
     sortSound.play(platform::PlayKind::Once);
     rebuildRows();
   } else if (choice >= 0) {

@@ -1,6 +1,8 @@
 #include "scenes/StatusWindow.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "frame/FontCache.h"
 #include "frame/ResourceCatalog.h"

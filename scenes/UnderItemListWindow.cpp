@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "scenes/GameContext.h"
 #include "scenes/ItemMenuWindow.h"
