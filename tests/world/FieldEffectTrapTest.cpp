@@ -5,6 +5,8 @@
 // ran alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "EffectWorldFixture.h"
 #include "FieldEffectHost.h"
+#include "platform/Platform.h"
 #include "world/AttackEffect.h"
 #include "world/BombA_Attack.h"
 #include "world/BoostEffect.h"
@@ -54,6 +57,19 @@ class TrapWorld : public EffectWorld {
       world.effects->update(false);
   }
 
+  // Draws the list alone on a black screen and answers the brightest red
+  // it left: 0 when nothing was drawn.
+  int drawnBrightness() {
+    SetBlendMode(platform::BlendMode::None, 255);
+    ClearScreen();
+    list().draw(screen);
+    FlipScreen();
+    int brightest = 0;
+    for (std::uint32_t p : host_.lastFrame())
+      brightest = std::max(brightest, static_cast<int>((p >> 16) & 0xFF));
+    return brightest;
+  }
+
   FieldEffectHost scene;
 };
 
@@ -75,7 +91,10 @@ TEST_F(TrapWorld, EachTrapFiresOnceOnContactAndAgainOnlyAfterTenStepsAway) {
   const Case cases[] = {
       {FieldEffect::kMine, "地雷が発動した",
        [](UnitEffect* e) { return dynamic_cast<BombA_Attack*>(e) != nullptr; },
-       [](const Unit& u) { EXPECT_EQ(u.hp, 50) << "half her current HP"; }},
+       [](const Unit& u) {
+         EXPECT_EQ(u.hp, 50) << "half the current HP";
+         EXPECT_EQ(u.hurtTimer, 16) << "stunned";
+       }},
       {FieldEffect::kBooster, "加速装置が発動した",
        [](UnitEffect* e) { return dynamic_cast<BoostEffect*>(e) != nullptr; }, inStatus(kStatusHaste)},
       {FieldEffect::kDecelerator, "減速装置が発動した",
@@ -186,7 +205,7 @@ TEST_F(TrapWorld, AHiddenTrapIsShownFromItsFirstFiringOnDimmedUntilArmedAgain) {
   list().collectShown(shown);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].y, 9000);
-  list().draw(screen);
+  EXPECT_EQ(drawnBrightness(), 0);
   EXPECT_FALSE(trap.picture.loaded) << "a hidden trap is not drawn";
   EXPECT_FALSE(farOff.picture.loaded) << "nor one out of view";
 
@@ -196,7 +215,8 @@ TEST_F(TrapWorld, AHiddenTrapIsShownFromItsFirstFiringOnDimmedUntilArmedAgain) {
   list().collectShown(shown);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].y, 1000) << "in list order";
-  list().draw(screen);
+  const int dimmed = drawnBrightness();
+  EXPECT_GT(dimmed, 0);
   ASSERT_TRUE(trap.picture.loaded);
   EXPECT_EQ(trap.picture.entry, &resource(AssetId::FieldBoost));
   EXPECT_EQ(screen.currentBright, ScreenContext::pack(128, 128, 128)) << "dimmed while she stands on it";
@@ -206,7 +226,7 @@ TEST_F(TrapWorld, AHiddenTrapIsShownFromItsFirstFiringOnDimmedUntilArmedAgain) {
   list().draw(screen);
   EXPECT_EQ(screen.currentBright, ScreenContext::pack(128, 128, 128)) << "still re-arming";
   list().update();
-  list().draw(screen);
+  EXPECT_GT(drawnBrightness(), dimmed);
   EXPECT_EQ(screen.currentBright, ScreenContext::pack(255, 255, 255));
   EXPECT_EQ(trap.state, FieldEffect::kArmed) << "never hidden again";
 }
