@@ -133,8 +133,8 @@ void ModeDungeonStandIn::closeMenuChain() {
   if (gameContext != nullptr && gameContext->menuWindow != nullptr) gameContext->menuWindow->closeChain();
 }
 
-void ModeDungeonStandIn::askYesNo(const std::string& question) {
-  writeMessage(question);
+// The asker writes the question as a message line itself.
+void ModeDungeonStandIn::askYesNo(const std::string& /*question*/) {
   if (gameContext == nullptr || gameContext->selectWindow == nullptr) return;
   gameContext->selectWindow->open();
   questionAsked_ = true;

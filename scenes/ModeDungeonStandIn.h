@@ -41,7 +41,7 @@ class ModeDungeonStandIn : public IEventMode, public IWorldHost {
   // The game context's in-dungeon menu.
   void openDungeonMenu() override;
   void closeMenuChain() override;
-  // The question as a message line, and the yes/no window opened.
+  // Opens the yes/no window (the asker has written the question).
   void askYesNo(const std::string& question) override;
   // The yes/no window's row once it has closed; -1 while it is open or
   // before anything was asked.

@@ -300,7 +300,6 @@ TEST_F(DungeonStandIn, AYesNoQuestionHoldsTheWorldUntilItIsAnswered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     worldHost.askYesNo(question);
-    EXPECT_EQ(context.messageWindow->lines.back(), question);
     EXPECT_TRUE(context.selectWindow->active);
     const double x = heroine().x;
     host.holdKey(platform::key::Left, host.passes() + 1, host.passes() + 8);
