@@ -133,17 +133,18 @@ void MenuWindow::takeInput() {
   if (isTrigger(GameButton::Fast)) onDecide(page, kMenuFast);
 }
 
+void MenuWindow::drawRow(int i, const std::string& text) {
+  DrawTextWithFont(frame.x + 10, rowTop(i), text.c_str(), MakeScreenColor(255, 255, 255), FontCache::currentFont());
+}
+
 void MenuWindow::draw(ScreenContext& screen) {
   if (openFrames < kAnimationSteps) {
     frame.draw(static_cast<float>(openFrames) / kAnimationSteps);
   } else {
     frame.draw(1.0f);
     FontCache::select(fontSize);
-    const int white = MakeScreenColor(255, 255, 255);
     const std::vector<std::string>& rows = pages[static_cast<std::size_t>(page)];
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      DrawTextWithFont(frame.x + 10, rowTop(static_cast<int>(i)), rows[i].c_str(), white, FontCache::currentFont());
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i) drawRow(static_cast<int>(i), rows[i]);
     drawCursor();
     drawPageBar();
   }

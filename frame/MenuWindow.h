@@ -74,6 +74,9 @@ class MenuWindow {
   void drawCursor() const;
   // The grey bar with the red thumb of the current page; only with pages.
   void drawPageBar() const;
+  // Row i of the current page, in white in the current font: its text 10
+  // pixels into the box. A menu that shows more in its rows draws them here.
+  virtual void drawRow(int i, const std::string& text);
 
  private:
   void takeInput();

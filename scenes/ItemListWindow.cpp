@@ -95,25 +95,11 @@ void ItemListWindow::onCursorMoved(int movedPage, int movedRow) {
   if (item != nullptr) item->showInfo(gameContext->world);
 }
 
-void ItemListWindow::draw(ScreenContext& screen) {
-  if (openFrames < kAnimationSteps) {
-    frame.draw(static_cast<float>(openFrames) / kAnimationSteps);
-  } else {
-    frame.draw(1.0f);
-    FontCache::select(fontSize);
-    const int white = MakeScreenColor(255, 255, 255);
-    const std::vector<std::string>& rows = pages[static_cast<std::size_t>(page)];
-    const int lastRow = static_cast<int>(rows.size()) - 1;
-    for (int i = 0; i <= lastRow; ++i) {
-      if (i < lastRow) {
-        ItemSauce* item = heroineBag().getItem(page * kItemsPerPage + i);
-        if (item != nullptr) item->menuIcon().draw(frame.x + kIconX, rowTop(i), 1);
-      }
-      DrawTextWithFont(frame.x + kTextX, rowTop(i), rows[static_cast<std::size_t>(i)].c_str(), white,
-                       FontCache::currentFont());
-    }
-    drawCursor();
-    drawPageBar();
+void ItemListWindow::drawRow(int i, const std::string& text) {
+  // Every row but the last ("もどる") is an item, with its icon before it.
+  if (i < rowsOnPage() - 1) {
+    ItemSauce* item = heroineBag().getItem(page * kItemsPerPage + i);
+    if (item != nullptr) item->menuIcon().draw(frame.x + kIconX, rowTop(i), 1);
   }
-  if (child) child->draw(screen);
+  DrawTextWithFont(frame.x + kTextX, rowTop(i), text.c_str(), MakeScreenColor(255, 255, 255), FontCache::currentFont());
 }

@@ -30,7 +30,10 @@ class ItemListWindow : public MenuWindow {
   void onChildClosed() override { rebuildRows(); }
   void onDecide(int page, int row) override;
   void onCursorMoved(int page, int row) override;
-  void draw(ScreenContext& screen) override;
 
   DX_Se sortSound;
+
+ protected:
+  // The item's icon, then its name clear of it.
+  void drawRow(int i, const std::string& text) override;
 };
