@@ -62,7 +62,7 @@ void ModeDungeonStandIn::onEnter() {
   makeIfMissing(world.floorMap);
   makeIfMissing(world.monsters);
   if (world.floorItems == nullptr) world.floorItems = makeInWorld<FloorItemTable>(world);
-  makeIfMissing(world.fieldEffects);
+  if (world.fieldEffects == nullptr) world.fieldEffects = makeInWorld<FieldEffectList>(world);
   if (world.effects == nullptr) world.effects = makeInWorld<EffectPool>(world);
   // The heroine is a unit of the floor, so she comes after the floor map.
   if (world.player == nullptr) world.player = std::make_shared<Character>(world, SaveData::instance().record);

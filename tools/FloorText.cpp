@@ -18,7 +18,7 @@ FloorWorld::FloorWorld() {
   world.floorMap = makeInWorld<FloorMap>();
   world.monsters = makeInWorld<MonsterList>();
   world.floorItems = makeInWorld<FloorItemTable>(world);
-  world.fieldEffects = makeInWorld<FieldEffectList>();
+  world.fieldEffects = makeInWorld<FieldEffectList>(world);
 }
 
 FloorPoint FloorWorld::generate(int dungeonId, int floor) {

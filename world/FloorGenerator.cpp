@@ -191,6 +191,8 @@ void FloorGenerator::populate(const Counts& counts, FloorTile start, int floor) 
     used.push_back(tile);
     const FloorPoint at = tileCentre(tile);
     const int effectKind = g == 0 && stairs ? FieldEffect::kStairs : FieldEffect::kRandomTrap;
-    if (world_.fieldEffects != nullptr) world_.fieldEffects->effects.push_back(FieldEffect::create(at.x, at.y, effectKind));
+    if (world_.fieldEffects != nullptr) {
+      world_.fieldEffects->effects.push_back(FieldEffect::create(world_, at.x, at.y, effectKind));
+    }
   }
 }

@@ -22,8 +22,10 @@ class IWorldHost {
   virtual void openDungeonMenu() = 0;
   // Closes the menu and every window opened from it.
   virtual void closeMenuChain() = 0;
-  // Shows a yes/no question (the stairs' "go down?"); the answer is read
-  // with yesNoAnswer once the player has chosen.
+  // Opens the yes/no window for a question (the stairs' "go down?", which
+  // the asker has written as a message line first); the answer is read with
+  // yesNoAnswer once the player has chosen. While the window is open the
+  // scene steps only the window, so the world's next step sees the answer.
   virtual void askYesNo(const std::string& question) = 0;
   // 0 yes, 1 no; negative while no answer has been given.
   virtual int yesNoAnswer() const = 0;

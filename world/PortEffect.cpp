@@ -8,11 +8,17 @@ PortEffect::PortEffect(World& home, double atX, double atY) : UnitEffect(home, a
   // only now that the object is one.
   updateDepth();
   lifetime = kEndless;
-  picture.load(resource(AssetId::PortEffect));
   sprite = &picture;
 }
 
 PortEffect::~PortEffect() { picture.unload(); }
+
+// Floors are built and stepped without pictures (tests, the floor printer):
+// the glow loads its picture only when it is first shown.
+void PortEffect::draw(ScreenContext& context) {
+  if (!picture.loaded) picture.load(resource(AssetId::PortEffect));
+  UnitEffect::draw(context);
+}
 
 void PortEffect::updateDepth() {
   if (world.camera != nullptr) depth = depthKeyAt(*world.camera, x, y, kDepthOffset);

@@ -16,6 +16,8 @@ class PortEffect : public UnitEffect {
   ~PortEffect() override;
 
   void updateDepth() override;
+  // Loads the picture at the first draw.
+  void draw(ScreenContext& context) override;
 
   DX_Texture picture;
 };

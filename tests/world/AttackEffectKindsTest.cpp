@@ -260,6 +260,9 @@ TEST_F(AttackEffectKinds, TheStairsGlowIsEndlessAndKeyedTwoBelowAMapEffect) {
   EXPECT_EQ(glow.height, 20);
   EXPECT_EQ(glow.lifetime, UnitEffect::kEndless);
   ASSERT_NE(glow.sprite, nullptr);
+  EXPECT_FALSE(glow.sprite->loaded) << "the picture waits for the first draw";
+  glow.draw(screen);
+  EXPECT_TRUE(glow.sprite->loaded);
   EXPECT_EQ(glow.sprite->entry, &resource(AssetId::PortEffect));
   screen.camera.setAngles(1.0, -5 * kPi / 16);
   glow.updateDepth();

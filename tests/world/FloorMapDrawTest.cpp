@@ -406,7 +406,7 @@ TEST_F(FloorMapDrawFrame, OnABossFloorTheFirstShownTrapIsTheRedOutline) {
   room(1, 1, 46, 46);
   const double px = 1500, py = 1500;
   playerAt(px, py, 0.0);  // yaw 0: floor +x is right, floor -y is up
-  world->fieldEffects = makeInWorld<FieldEffectList>();
+  world->fieldEffects = makeInWorld<FieldEffectList>(*world);
   auto& effects = world->fieldEffects->effects;
 
   renderer->drawMinimap(*world);
@@ -414,10 +414,10 @@ TEST_F(FloorMapDrawFrame, OnABossFloorTheFirstShownTrapIsTheRedOutline) {
 
   // No stairs: three traps, the first still hidden.
   constexpr int kTrap = 1;
-  effects.push_back(FieldEffect::create(px, py - 320, kTrap));
-  effects.push_back(FieldEffect::create(px + 320, py, kTrap));
-  effects.push_back(FieldEffect::create(px - 320, py, kTrap));
-  ASSERT_LT(effects[0]->state, 0);
+  effects.push_back(FieldEffect::create(*world, px, py - 320, kTrap));
+  effects.push_back(FieldEffect::create(*world, px + 320, py, kTrap));
+  effects.push_back(FieldEffect::create(*world, px - 320, py, kTrap));
+  effects[0]->state = FieldEffect::kHidden;
   effects[1]->state = 0;
   effects[2]->state = 0;
   renderer->drawMinimap(*world);
@@ -488,12 +488,13 @@ TEST_F(FloorMapDrawGolden, FloorWithMinimapMatchesGolden) {
   world->floorItems = makeInWorld<FloorItemTable>(*world);
   placePotion(19 * kTile + 32, 18 * kTile + 32);
   placePotion(23 * kTile + 32, 22 * kTile + 32);
-  world->fieldEffects = makeInWorld<FieldEffectList>();
+  world->fieldEffects = makeInWorld<FieldEffectList>(*world);
   world->fieldEffects->effects.push_back(
-      FieldEffect::create(28 * kTile + 32, 12 * kTile + 32, FieldEffect::kStairs));
-  world->fieldEffects->effects.push_back(FieldEffect::create(18 * kTile + 32, 22 * kTile + 32, 2));
+      FieldEffect::create(*world, 28 * kTile + 32, 12 * kTile + 32, FieldEffect::kStairs));
+  world->fieldEffects->effects.push_back(FieldEffect::create(*world, 18 * kTile + 32, 22 * kTile + 32, 2));
   world->fieldEffects->effects.back()->state = 0;
-  world->fieldEffects->effects.push_back(FieldEffect::create(23 * kTile + 32, 18 * kTile + 32, 3));
+  world->fieldEffects->effects.push_back(FieldEffect::create(*world, 23 * kTile + 32, 18 * kTile + 32, 3));
+  world->fieldEffects->effects.back()->state = FieldEffect::kHidden;
 
   renderer->draw(*world, screen);
   renderer->drawMinimap(*world);

@@ -35,6 +35,12 @@ bool inDrawList(const World& world, const Unit& unit) {
   return std::find(entries.begin(), entries.end(), &unit) != entries.end();
 }
 
+// Stairs stand in the draw list by their glow.
+std::size_t stairsOn(const World& world) {
+  return static_cast<std::size_t>(std::count_if(world.fieldEffects->effects.begin(), world.fieldEffects->effects.end(),
+                                                 [](const auto& e) { return e->kind == FieldEffect::kStairs; }));
+}
+
 // Writes down what the world asks of its scene.
 class RecordingHost : public IWorldHost {
  public:
@@ -65,7 +71,7 @@ class WorldRecord : public ::testing::Test {
     world->floorMap = makeInWorld<FloorMap>();
     world->monsters = makeInWorld<MonsterList>();
     world->floorItems = makeInWorld<FloorItemTable>(*world);
-    world->fieldEffects = makeInWorld<FieldEffectList>();
+    world->fieldEffects = makeInWorld<FieldEffectList>(*world);
   }
   void TearDown() override { platform::setRandomSource(nullptr); }
 
@@ -102,8 +108,8 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
   Character& heroine = *world->player;
   ASSERT_TRUE(inDrawList(*world, heroine));
   const std::size_t items = world->floorItems->positions().size();
-  EXPECT_EQ(map.drawList.entries().size(), 1u + items + world->monsters->units.size())
-      << "the heroine, the items and the monsters";
+  EXPECT_EQ(map.drawList.entries().size(), 1u + items + world->monsters->units.size() + stairsOn(*world))
+      << "the heroine, the items, the monsters and the stairs' glow";
   EXPECT_TRUE(world->isVisibleOnFloor(heroine.x, heroine.y - 100)) << "just ahead of her, in the wedge";
 
   // Walk a square, then a long way in one direction into the walls: every
@@ -135,7 +141,7 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
   world->fieldEffects->clear();
   buildFloor(777);
   EXPECT_EQ(world->floorMap->drawList.entries().size(),
-            1u + world->floorItems->positions().size() + world->monsters->units.size());
+            1u + world->floorItems->positions().size() + world->monsters->units.size() + stairsOn(*world));
   EXPECT_TRUE(inDrawList(*world, heroine));
   EXPECT_TRUE(host.calls.empty()) << "nothing in the world calls its host yet";
 }
@@ -143,7 +149,7 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
 TEST_F(WorldRecord, UnitsLeaveTheDrawListAndTheRecordDeletesUnitsBeforeTheFloorMap) {
   buildFloor(5);
   const std::size_t before = world->floorMap->drawList.entries().size();
-  EXPECT_EQ(before, 1u + world->floorItems->positions().size() + world->monsters->units.size());
+  EXPECT_EQ(before, 1u + world->floorItems->positions().size() + world->monsters->units.size() + stairsOn(*world));
   {
     Unit monster(*world, world->player->x + 64, world->player->y, 16);
     EXPECT_EQ(world->floorMap->drawList.entries().size(), before + 1);
@@ -167,7 +173,7 @@ TEST_F(WorldRecord, ObjectsMayGoOneByOneInTheOrdersTheGameUses) {
   world = std::make_unique<World>(&camera);
   world->floorMap = makeInWorld<FloorMap>();
   world->dungeon = makeInWorld<DungeonInfo>();
-  world->fieldEffects = makeInWorld<FieldEffectList>();
+  world->fieldEffects = makeInWorld<FieldEffectList>(*world);
   world->floorItems = makeInWorld<FloorItemTable>(*world);
   world->monsters = makeInWorld<MonsterList>();
   buildFloor(9);
