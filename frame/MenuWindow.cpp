@@ -8,11 +8,6 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 
-namespace {
-
-
-}  // namespace
-
 MenuWindow::MenuWindow(int rowHeight, int textSize)
     : pages(1), frame(1), lineHeight(rowHeight), fontSize(textSize) {
   cursorSound.load(resource(AssetId::CursorSound));
@@ -145,25 +140,29 @@ void MenuWindow::draw(ScreenContext& screen) {
     frame.draw(1.0f);
     FontCache::select(fontSize);
     const int white = MakeScreenColor(255, 255, 255);
-    const int firstRow = frame.y + lineHeight / 8 + 4;
     const std::vector<std::string>& rows = pages[static_cast<std::size_t>(page)];
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      DrawTextWithFont(frame.x + 10, firstRow + static_cast<int>(i) * lineHeight, rows[i].c_str(), white,
-                       FontCache::currentFont());
+      DrawTextWithFont(frame.x + 10, rowTop(static_cast<int>(i)), rows[i].c_str(), white, FontCache::currentFont());
     }
-    if (row >= 0 && row < rowsOnPage()) {
-      const int top = firstRow + row * lineHeight;
-      DrawRectangleShape(frame.x + 5, top, frame.x + frame.w - 5, top + lineHeight - lineHeight / 4, white, 0);
-    }
-    const int pageCount = static_cast<int>(pages.size());
-    if (pageCount > 1) {
-      const int barLeft = frame.x + frame.w - 50;
-      DrawRectangleShape(barLeft, frame.y + 10, frame.x + frame.w - 10, frame.y + 16, MakeScreenColor(128, 128, 128),
-                         1);
-      const int thumb = std::max(1, 40 / pageCount);
-      const int left = barLeft + (40 - thumb) * page / (pageCount - 1);
-      DrawRectangleShape(left, frame.y + 10, left + thumb, frame.y + 16, MakeScreenColor(255, 0, 0), 1);
-    }
+    drawCursor();
+    drawPageBar();
   }
   if (child) child->draw(screen);
+}
+
+void MenuWindow::drawCursor() const {
+  if (row < 0 || row >= rowsOnPage()) return;
+  const int top = rowTop(row);
+  DrawRectangleShape(frame.x + 5, top, frame.x + frame.w - 5, top + lineHeight - lineHeight / 4,
+                     MakeScreenColor(255, 255, 255), 0);
+}
+
+void MenuWindow::drawPageBar() const {
+  const int pageCount = static_cast<int>(pages.size());
+  if (pageCount <= 1) return;
+  const int barLeft = frame.x + frame.w - 50;
+  DrawRectangleShape(barLeft, frame.y + 10, frame.x + frame.w - 10, frame.y + 16, MakeScreenColor(128, 128, 128), 1);
+  const int thumb = std::max(1, 40 / pageCount);
+  const int left = barLeft + (40 - thumb) * page / (pageCount - 1);
+  DrawRectangleShape(left, frame.y + 10, left + thumb, frame.y + 16, MakeScreenColor(255, 0, 0), 1);
 }

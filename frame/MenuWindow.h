@@ -66,7 +66,15 @@ class MenuWindow {
   DX_Se openSound;
   DX_Se closeSound;
 
+ protected:
+  int rowsOnPage() const { return static_cast<int>(pages[static_cast<std::size_t>(page)].size()); }
+  // The top of row i of the current page as the rows are drawn.
+  int rowTop(int i) const { return frame.y + lineHeight / 8 + i * lineHeight + 4; }
+  // The outlined box round the cursor row, when the row lies on the page.
+  void drawCursor() const;
+  // The grey bar with the red thumb of the current page; only with pages.
+  void drawPageBar() const;
+
  private:
   void takeInput();
-  int rowsOnPage() const { return static_cast<int>(pages[static_cast<std::size_t>(page)].size()); }
 };

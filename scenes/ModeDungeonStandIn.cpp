@@ -11,7 +11,9 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
+#include "scenes/SelectWindow.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/EffectPool.h"
@@ -67,6 +69,8 @@ void ModeDungeonStandIn::onEnter() {
   // The heroine is a unit of the floor, so she comes after the floor map.
   if (world.player == nullptr) world.player = std::make_shared<Character>(world, SaveData::instance().record);
   if (gameContext->messageWindow == nullptr) gameContext->messageWindow = std::make_unique<MessageWindow>();
+  if (gameContext->menuWindow == nullptr) gameContext->menuWindow = ownInContext(std::make_unique<FirstMenuWindow>());
+  if (gameContext->selectWindow == nullptr) gameContext->selectWindow = ownInContext(std::make_unique<SelectWindow>());
   world.host = this;
   world.screen = &screen_;
 
@@ -99,7 +103,7 @@ void ModeDungeonStandIn::markNeededContext() {
   if (!isEntered()) return;
   for (int index : {GameContext::kDungeon, GameContext::kFloorMap, GameContext::kPlayer, GameContext::kMonsters,
                     GameContext::kFloorItems, GameContext::kFieldEffects, GameContext::kEffects,
-                    GameContext::kMessageWindow}) {
+                    GameContext::kSelectWindow, GameContext::kMenuWindow, GameContext::kMessageWindow}) {
     gameContext->releaseFlags[index] = 0;
   }
 }
@@ -121,6 +125,27 @@ void ModeDungeonStandIn::buildFloor() {
 
 void ModeDungeonStandIn::endFloor() { floorEnded_ = true; }
 
+void ModeDungeonStandIn::openDungeonMenu() {
+  if (gameContext != nullptr && gameContext->menuWindow != nullptr) gameContext->menuWindow->open();
+}
+
+void ModeDungeonStandIn::closeMenuChain() {
+  if (gameContext != nullptr && gameContext->menuWindow != nullptr) gameContext->menuWindow->closeChain();
+}
+
+void ModeDungeonStandIn::askYesNo(const std::string& question) {
+  writeMessage(question);
+  if (gameContext == nullptr || gameContext->selectWindow == nullptr) return;
+  gameContext->selectWindow->open();
+  questionAsked_ = true;
+}
+
+int ModeDungeonStandIn::yesNoAnswer() const {
+  if (!questionAsked_ || gameContext == nullptr || gameContext->selectWindow == nullptr) return -1;
+  const SelectWindow& window = *gameContext->selectWindow;
+  return window.active ? -1 : window.row;
+}
+
 void ModeDungeonStandIn::writeMessage(const std::string& line) {
   if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->addLine(line);
 }
@@ -141,6 +166,10 @@ int ModeDungeonStandIn::update() {
     buildFloor();
     return ModeStackAction::FadeIn;
   }
+  if (stepWindows()) {
+    gameContext->messageWindow->update();
+    return ModeStackAction::Continue;
+  }
   turnCamera();
   stepWorld();
   gameContext->messageWindow->update();
@@ -150,6 +179,21 @@ int ModeDungeonStandIn::update() {
     return ModeStackAction::FadeOut;
   }
   return ModeStackAction::Continue;
+}
+
+// The yes/no window before the menu: a question asked while the menu is
+// open is answered first. The world, the effects and the camera stand still
+// meanwhile.
+bool ModeDungeonStandIn::stepWindows() {
+  if (gameContext->selectWindow != nullptr && gameContext->selectWindow->active) {
+    gameContext->selectWindow->update();
+    return true;
+  }
+  if (gameContext->menuWindow != nullptr && gameContext->menuWindow->active) {
+    gameContext->menuWindow->update();
+    return true;
+  }
+  return false;
 }
 
 // The parts of the world in their order, each only while the update mask
@@ -207,7 +251,14 @@ void ModeDungeonStandIn::draw() {
   renderer_->drawMinimap(world);
   world.player->drawHud(screen_);
 
+  // The controls, under the windows that open over them.
   SetBlendMode(platform::BlendMode::None, 255);
   const int font = FontCache::handle(kFontSize);
-  DrawTextWithFont(8, 136, "矢印 移動   A/S 回転   Z 攻撃   C 次の階", MakeScreenColor(200, 200, 160), font);
+  DrawTextWithFont(8, 136, "矢印 移動   A/S 回転   Z 攻撃・決定   X 取消   C メニュー", MakeScreenColor(200, 200, 160),
+                   font);
+
+  if (gameContext->menuWindow != nullptr && gameContext->menuWindow->active) gameContext->menuWindow->draw(screen_);
+  if (gameContext->selectWindow != nullptr && gameContext->selectWindow->active) {
+    gameContext->selectWindow->draw(screen_);
+  }
 }

@@ -18,7 +18,7 @@ void ItemSauce::releaseSound() { sound.unload(); }
 
 void ItemSauce::releaseIcon() { icon.unload(); }
 
-const DX_Texture& ItemSauce::menuIcon() {
+DX_Texture& ItemSauce::menuIcon() {
   if (!onFloor && !icon.loaded) loadIcon();
   return icon;
 }

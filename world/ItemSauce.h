@@ -60,7 +60,7 @@ class ItemSauce {
   // The menu icon, loaded on first use while the item is in a list; not
   // loaded (nothing to draw) while it lies on the floor or for a kind
   // without one.
-  const DX_Texture& menuIcon();
+  DX_Texture& menuIcon();
   // Writes the record at the start of `out` (room for recordSize bytes) and
   // answers the bytes written.
   virtual int writeRecord(std::span<std::int32_t> out) const;

@@ -1,6 +1,7 @@
 // The dungeon's placeholder: it must build the saved floor, turn the camera
-// as the dungeon does, keep the walking heroine out of the walls and step
-// through the floors.
+// as the dungeon does, keep the walking heroine out of the walls, step
+// through the floors, and hold the world still while its menu or a yes/no
+// question is open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,12 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Random.h"
+#include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
+#include "scenes/ItemListWindow.h"
+#include "scenes/ItemMenuWindow.h"
 #include "scenes/ModeDungeonStandIn.h"
+#include "scenes/SelectWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
@@ -67,6 +72,15 @@ class DungeonStandIn : public ::testing::Test {
   int step() {
     testsupport::mainLoopPass();
     return mode->update();
+  }
+  // A fresh press of `key`: a pass with nothing pressed, then one with it.
+  void press(int key) {
+    step();
+    host.holdKey(key, host.passes() + 1, host.passes() + 1);
+    step();
+  }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) step();
   }
 
   testsupport::TempFolder folder;
@@ -133,20 +147,20 @@ TEST_F(DungeonStandIn, WalkingSlidesAlongWallsAndNeverEntersOne) {
   EXPECT_TRUE(heroine().x != startX || heroine().y != startY);
 }
 
-TEST_F(DungeonStandIn, TheMenuButtonBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast) {
-  host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
+TEST_F(DungeonStandIn, EndingTheFloorBuildsTheNextFloorBehindAFadeAndLeavesAfterTheLast) {
+  mode->endFloor();
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::FadeIn);
   EXPECT_EQ(map().floor, 4);
   EXPECT_EQ(map().cellKindAtPixel(static_cast<int>(heroine().x), static_cast<int>(heroine().y)), kRoomCell);
 
   mode->floor = 10;  // dungeon 2's last floor
-  host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
+  mode->endFloor();
   EXPECT_EQ(step(), ModeStackAction::FadeOut);
   EXPECT_EQ(step(), ModeStackAction::Pop);
 }
 
-TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeTheMenuButton) {
+TEST_F(DungeonStandIn, IsTheWorldsHostWhileEntered) {
   ASSERT_EQ(context.world.host, mode.get());
   IWorldHost& worldHost = *context.world.host;
   worldHost.setUpdateMask(0x01 | 0x10);
@@ -168,6 +182,12 @@ TEST_F(DungeonStandIn, IsTheWorldsHostWhileEnteredAndEndingTheFloorStepsLikeTheM
   EXPECT_EQ(step(), ModeStackAction::FadeIn);
   EXPECT_EQ(map().floor, 4);
   EXPECT_EQ(step(), ModeStackAction::Continue) << "ended once";
+
+  worldHost.openDungeonMenu();
+  EXPECT_TRUE(context.menuWindow->active);
+  worldHost.closeMenuChain();
+  step();
+  EXPECT_FALSE(context.menuWindow->active) << "closed at once, without the eight steps";
 
   mode->leave();
   EXPECT_EQ(context.world.host, nullptr);
@@ -205,6 +225,93 @@ TEST_F(DungeonStandIn, HeldDecideSwingsHerSwordAndTheBlowsThatLandEarnExperience
   int expLines = 0;
   for (const std::string& line : context.messageWindow->lines) expLines += line == "1ポイントの経験値を得た";
   EXPECT_GE(expLines, 1);
+}
+
+// The Menu button opens the in-dungeon menu over a world that stands still;
+// taking the shield off through the bag's action menu changes the bag and
+// writes its line, and once the menu has closed the heroine walks again.
+TEST_F(DungeonStandIn, TheMenuOpensOnCAndAnItemActionTakenThroughItChangesTheBag) {
+  ASSERT_NE(context.menuWindow, nullptr);
+  ASSERT_NE(context.selectWindow, nullptr);
+  FirstMenuWindow& menu = *context.menuWindow;
+  CharacterBag& bag = heroine().bag;
+  ASSERT_NE(bag.shield, nullptr) << "a new game wears a shield";
+  const std::string shield = bag.shield->name();
+
+  press(platform::key::C);
+  EXPECT_TRUE(menu.active);
+  const double x = heroine().x;
+  const double y = heroine().y;
+  host.holdKey(platform::key::Left, host.passes() + 1, host.passes() + 10);
+  steps(10);
+  EXPECT_EQ(heroine().x, x) << "the world stands still";
+  EXPECT_EQ(heroine().y, y);
+
+  press(platform::key::Z);  // "アイテム"
+  auto* list = dynamic_cast<ItemListWindow*>(menu.child.get());
+  ASSERT_NE(list, nullptr);
+  steps(8);
+  EXPECT_EQ(list->pages[0], (std::vector<std::string>{equippedLabel(bag.items[0]->name()), equippedLabel(shield),
+                                                      "もどる"}));
+  press(platform::key::Down);
+  press(platform::key::Z);
+  auto* actions = dynamic_cast<ItemMenuWindow*>(list->child.get());
+  ASSERT_NE(actions, nullptr);
+  EXPECT_EQ(actions->pages[0][0], "はずす");
+  steps(8);
+  press(platform::key::Z);  // take it off
+
+  EXPECT_EQ(bag.shield, nullptr);
+  EXPECT_EQ(context.messageWindow->lines.back(), shield + "をはずした");
+  steps(12);
+  EXPECT_EQ(list->child, nullptr);
+  EXPECT_EQ(list->pages[0][1], shield) << "no longer marked as worn";
+  EXPECT_EQ(list->row, 1);
+
+  mode->draw();
+  FlipScreen();
+  ASSERT_TRUE(host.saveLastFrame("/tmp/menus.png"));
+
+  press(platform::key::X);
+  steps(10);
+  EXPECT_EQ(menu.child, nullptr);
+  press(platform::key::X);
+  steps(10);
+  EXPECT_FALSE(menu.active);
+  host.holdKey(platform::key::Left, host.passes() + 1, host.passes() + 10);
+  steps(10);
+  EXPECT_NE(heroine().x, x) << "she walks again";
+}
+
+TEST_F(DungeonStandIn, AYesNoQuestionHoldsTheWorldUntilItIsAnswered) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int answer;
+  };
+  const Case cases[] = {
+      {"yes", {platform::key::Z}, SelectWindow::kYes},
+      {"no", {platform::key::Down, platform::key::Z}, SelectWindow::kNo},
+      {"cancel", {platform::key::X}, SelectWindow::kNo},
+  };
+  IWorldHost& worldHost = *context.world.host;
+  EXPECT_LT(worldHost.yesNoAnswer(), 0) << "nothing asked yet";
+  const std::string question = "次の階層に移動しますか？";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    worldHost.askYesNo(question);
+    EXPECT_EQ(context.messageWindow->lines.back(), question);
+    EXPECT_TRUE(context.selectWindow->active);
+    const double x = heroine().x;
+    host.holdKey(platform::key::Left, host.passes() + 1, host.passes() + 8);
+    steps(8);
+    EXPECT_EQ(heroine().x, x) << "the world stands still";
+    EXPECT_LT(worldHost.yesNoAnswer(), 0) << "not answered yet";
+    for (int key : c.keys) press(key);
+    steps(10);
+    EXPECT_FALSE(context.selectWindow->active);
+    EXPECT_EQ(worldHost.yesNoAnswer(), c.answer);
+  }
 }
 
 }  // namespace

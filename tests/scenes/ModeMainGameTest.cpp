@@ -26,6 +26,7 @@
 #include "scenes/ModeTitle.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
+#include "world/IWorldHost.h"
 
 namespace {
 
@@ -483,17 +484,22 @@ TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWrit
   }
 }
 
-TEST_F(MainGameRunEndToEnd, DecideAndMenuWalkFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
+TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
   // The fresh save starts at the first dungeon (location 1).
   arrange = [](ModeMainGame&) {};
   // The card and the event leave on Decide with a fade out and in (60
-  // passes); the dungeon's stand-in walks its three floors on the Menu
-  // button, each with a fade out and in, and leaves after the last.
+  // passes); the dungeon's stand-in walks its three floors as the world
+  // ends each (as the stairs do), each with a fade out and in, and leaves
+  // after the last.
   for (int at : {40, 110}) host.holdKey(kKeyDecide, at, at);
-  for (int at : {180, 250, 320}) host.holdKey(platform::key::C, at, at);
+  const std::vector<int> floorEnds = {180, 250, 320};
   std::vector<std::string> tops;
   int titlePass = -1;
   host.onPresent([&](const auto&, int frameIndex) {
+    if (std::find(floorEnds.begin(), floorEnds.end(), frameIndex) != floorEnds.end() && gameContext != nullptr &&
+        gameContext->world.host != nullptr) {
+      gameContext->world.host->endFloor();
+    }
     if (gameContext != nullptr && gameContext->topMode != nullptr) {
       const std::string name = standInName(*gameContext->topMode);
       if (tops.empty() || tops.back() != name) tops.push_back(name);
