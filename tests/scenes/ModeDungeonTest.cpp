@@ -378,6 +378,11 @@ TEST_F(DungeonMode, ADefeatShowsTheGameOverScreenThenRestartsOrGoesToTheVillage)
 
     steps(GameOverScreen::kLockedSteps);
     press(platform::key::Z);  // shows the retry line at once
+    ClearScreen();
+    mode->draw();
+    FlipScreen();
+    ASSERT_TRUE(host.saveLastFrame("/tmp/dungeon-gameover.png"));
+    EXPECT_EQ(messages().lines.back(), GameOverScreen::kRetryLine) << "the log shows over the picture";
     press(platform::key::Z);
     EXPECT_EQ(mode->gameOverScreen, nullptr);
     EXPECT_EQ(mode->state, ModeDungeon::AfterGameOver);
@@ -550,6 +555,10 @@ TEST_F(DungeonMode, TheMenuOpensOnCAndAnItemActionTakenThroughItChangesTheBag) {
   EXPECT_EQ(list->child, nullptr);
   EXPECT_EQ(list->pages[0][1], shield) << "no longer marked as worn";
   EXPECT_EQ(list->row, 1);
+
+  mode->draw();
+  FlipScreen();
+  ASSERT_TRUE(host.saveLastFrame("/tmp/menus.png"));
 
   press(platform::key::X);
   steps(10);
