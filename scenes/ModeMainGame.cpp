@@ -10,19 +10,19 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
-#include "scenes/ModeDungeonStandIn.h"
+#include "scenes/ModeDungeon.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
 
 namespace {
 
 // The in-game modes the stack starts with. Stand-ins until the village,
-// dungeon, event and map-name modes exist.
+// event and map-name modes exist.
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
   return std::make_unique<ModeStandIn>(screen, "村");
 }
 std::unique_ptr<IEventMode> makeDungeon(ScreenContext& screen) {
-  return std::make_unique<ModeDungeonStandIn>(screen);
+  return std::make_unique<ModeDungeon>(screen);
 }
 // The event mode turns the result code -1 into 2 (fade out, pop, fade in).
 std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const char* path, int /*resultCode*/) {

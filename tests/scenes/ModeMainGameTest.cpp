@@ -21,7 +21,7 @@
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
-#include "scenes/ModeDungeonStandIn.h"
+#include "scenes/ModeDungeon.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
 #include "support/HeadlessGame.h"
@@ -30,9 +30,9 @@
 
 namespace {
 
-// What a stacked stand-in shows itself as.
+// What a stacked mode shows itself as: the dungeon, or a stand-in's name.
 std::string standInName(IEventMode& mode) {
-  if (dynamic_cast<ModeDungeonStandIn*>(&mode) != nullptr) return "ダンジョン";
+  if (dynamic_cast<ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
   return dynamic_cast<ModeStandIn&>(mode).name;
 }
 
@@ -484,20 +484,24 @@ TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWrit
   }
 }
 
-TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsOpeningAndBackToTheTitle) {
+TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsEventsToTheVillageAndTheTitle) {
   // The fresh save starts at the first dungeon (location 1).
   arrange = [](ModeMainGame&) {};
-  // The card and the event leave on Decide with a fade out and in (60
-  // passes); the dungeon's stand-in walks its three floors as the world
-  // ends each (as the stairs do), each with a fade out and in, and leaves
-  // after the last.
-  for (int at : {40, 110}) host.holdKey(kKeyDecide, at, at);
-  const std::vector<int> floorEnds = {180, 250, 320};
+  // The card and each event leave on Decide with a fade out and in (60
+  // passes). The dungeon builds its first floor behind a fade-in and shows
+  // the floor-1 event; then the world ends each of the three floors (as the
+  // stairs do), each with a fade out and in, and after the last the
+  // dungeon's clear event and the village take over. The village stand-in
+  // leaves on Decide, and the empty stack ends at the title.
+  for (int at : {40, 110, 210, 470, 540}) host.holdKey(kKeyDecide, at, at);
+  const std::vector<int> floorEnds = {280, 350, 420};
   std::vector<std::string> tops;
+  std::vector<int> floors;
   int titlePass = -1;
   host.onPresent([&](const auto&, int frameIndex) {
     if (std::find(floorEnds.begin(), floorEnds.end(), frameIndex) != floorEnds.end() && gameContext != nullptr &&
         gameContext->world.host != nullptr) {
+      floors.push_back(gameContext->world.floorMap->floor);
       gameContext->world.host->endFloor();
     }
     if (gameContext != nullptr && gameContext->topMode != nullptr) {
@@ -506,10 +510,16 @@ TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroug
     }
     if (titlePass < 0 && dynamic_cast<ModeTitle*>(currentMode()) != nullptr) titlePass = frameIndex;
   });
-  host.closeAtPass(420);
+  host.closeAtPass(660);
   EXPECT_EQ(runGame(host, arrangedGame), 0);
-  EXPECT_EQ(tops, (std::vector<std::string>{"マップ名", "イベント Text/Event0_0.txt", "ダンジョン"}));
-  EXPECT_GT(titlePass, 320);
+  EXPECT_EQ(tops, (std::vector<std::string>{"マップ名", "イベント Text/Event0_0.txt", "ダンジョン",
+                                            "イベント Text/Event0_1.txt", "ダンジョン",
+                                            "イベント Text/Event_Village0.txt", "村"}));
+  EXPECT_EQ(floors, (std::vector<int>{1, 2, 3}));
+  EXPECT_GT(titlePass, 540);
+  const SaveRecord& record = SaveData::instance().record;
+  EXPECT_EQ(record.location, 0);
+  EXPECT_TRUE(record.dungeonCleared(1));
 }
 
 TEST_F(MainGameRunEndToEnd, ThePlayerStoresItselfBeforeTheSaveIsWritten) {

@@ -1,0 +1,119 @@
+// A saved game continued from the title into a dungeon, through the real
+// main loop on the headless host: the floor is built and shown, a floor end
+// (the stairs' path) writes the finished floor to the file, the next floor
+// is built, and the program's end writes the floor reached.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frame/Config.h"
+#include "frame/GameMain.h"
+#include "frame/SaveData.h"
+#include "platform/HeadlessHost.h"
+#include "platform/KeyCodes.h"
+#include "platform/Platform.h"
+#include "scenes/GameContext.h"
+#include "scenes/ModeDungeon.h"
+#include "scenes/ModeTitle.h"
+#include "scenes/SelectSaveMenuWindow.h"
+#include "support/TempFolder.h"
+#include "world/FloorMap.h"
+#include "world/IWorldHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSlot = 7;
+
+SaveRecord readSave() {
+  std::array<std::uint8_t, SaveRecord::kSize> bytes{};
+  std::ifstream(SelectSaveMenuWindow::saveFileName(kSlot), std::ios::binary)
+      .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  SaveRecord record;
+  record.fromBytes(bytes);
+  return record;
+}
+
+void writeSave(std::int32_t location, std::int32_t floor) {
+  SaveRecord record;
+  record.formatTag = SaveRecord::kFormatTag;
+  record.location = location;
+  record.floor = floor;
+  std::array<std::uint8_t, SaveRecord::kSize> bytes{};
+  record.toBytes(bytes);
+  fs::create_directories("save");
+  std::ofstream(SelectSaveMenuWindow::saveFileName(kSlot), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class DungeonRunEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"Gfx", "Se", "Bgm", "Text"}) {
+      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
+    }
+    Config::instance().load();
+    SaveData::instance().path.clear();
+  }
+  void TearDown() override {
+    platformUseHost(nullptr);
+    Config::instance().setDefaults();
+    SaveData::instance().path.clear();
+    SaveData::instance().reset();
+  }
+
+  testsupport::TempFolder folder;
+  platform::HeadlessHost host;
+};
+
+TEST_F(DungeonRunEndToEnd, AContinuedGameEndsAFloorAndTheFileFollows) {
+  writeSave(2, 3);
+  host.setRandomSeed(5);
+  // Continue, the chooser's second page, row 2 (slot 7); then Decide leaves
+  // the map-name card once the game proper has faded in.
+  for (auto [key, at] : {std::pair{platform::key::Z, 10}, {platform::key::Right, 20}, {platform::key::Down, 22},
+                         {platform::key::Down, 24}, {platform::key::Z, 26}, {platform::key::Z, 80}}) {
+    host.holdKey(key, at, at);
+  }
+  host.holdKey(platform::key::Escape, 400, 400);
+
+  int floorEndedAt = -1;
+  bool readAfterFloorEnd = false;
+  SaveRecord afterFloorEnd;
+  int shownFloor = 0;
+  int litOnFloor4 = 0;
+  host.onPresent([&](const platform::Canvas&, int frameIndex) {
+    if (floorEndedAt >= 0 && !readAfterFloorEnd && frameIndex > floorEndedAt) {
+      afterFloorEnd = readSave();
+      readAfterFloorEnd = true;
+    }
+    if (gameContext == nullptr) return;
+    auto* dungeon = dynamic_cast<ModeDungeon*>(gameContext->topMode);
+    if (dungeon == nullptr || dungeon->state != ModeDungeon::Play) return;
+    shownFloor = gameContext->world.floorMap->floor;
+    if (floorEndedAt < 0) {
+      gameContext->world.host->endFloor();
+      floorEndedAt = frameIndex;
+    }
+    if (shownFloor == 4 && litOnFloor4 == 0) {
+      for (std::uint32_t pixel : host.lastFrame()) litOnFloor4 += (pixel & 0xFFFFFF) != 0;
+    }
+  });
+
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
+  ASSERT_TRUE(readAfterFloorEnd) << "the dungeon was played";
+  EXPECT_EQ(afterFloorEnd.location, 2);
+  EXPECT_EQ(afterFloorEnd.floor, 3) << "the floor just finished";
+  EXPECT_TRUE(afterFloorEnd.hasPlayer());
+  EXPECT_EQ(shownFloor, 4);
+  EXPECT_GT(litOnFloor4, 640 * 480 / 2) << "the floor scene fills the screen";
+  const SaveRecord atExit = readSave();
+  EXPECT_EQ(atExit.location, 2);
+  EXPECT_EQ(atExit.floor, 4) << "the program's end writes the floor reached";
+}
+
+}  // namespace
