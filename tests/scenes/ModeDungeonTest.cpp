@@ -30,11 +30,15 @@
 #include "scenes/SelectWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
+#include "world/BombA_Attack.h"
+#include "world/Book.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/EffectPool.h"
 #include "world/FieldEffectList.h"
+#include "world/FloorItemTable.h"
 #include "world/FloorMap.h"
+#include "world/ItemList.h"
 #include "world/IWorldHost.h"
 #include "world/Kemo.h"
 #include "world/MonsterList.h"
@@ -131,6 +135,20 @@ class DungeonMode : public ::testing::Test {
     step();
     host.holdKey(key, host.passes() + 1, host.passes() + 1);
     step();
+  }
+  // Menu, the bag list, bag item `index`, its action `entry`, each press
+  // followed by a few steps for the windows to settle.
+  void chooseFromBag(int index, int entry) {
+    const auto settle = [this](int key) {
+      press(key);
+      steps(8);
+    };
+    settle(platform::key::C);
+    settle(platform::key::Z);
+    for (int i = 0; i < index; ++i) settle(platform::key::Down);
+    settle(platform::key::Z);
+    for (int i = 0; i < entry; ++i) settle(platform::key::Down);
+    settle(platform::key::Z);
   }
   // One whole main-loop pass of the host: update and draw.
   void pass() {
@@ -628,6 +646,58 @@ TEST_F(DungeonMode, DrawsTheFloorSceneOnceAFloorIsBuilt) {
   FlipScreen();
   ASSERT_TRUE(host.saveLastFrame("/tmp/dungeon.png"));
   EXPECT_GT(litPixels(), 640 * 480 * 9 / 10) << "the background fills the screen";
+}
+
+// The item actions that hand over to her own states, taken from the menu in
+// play: reading a spell book dims the picture, aims a target and casts the
+// spell there, then brightens again; throwing the worn sword takes it off and
+// sends it along the aim.
+TEST_F(DungeonMode, ReadingABookFromTheMenuAimsCastsAndBrightensAgain) {
+  startPlaying(2, 3);
+  world().monsters->clear();  // nothing to interrupt her
+  std::unique_ptr<ItemSauce> book = createItem(world(), Book::kFireBook);
+  ASSERT_EQ(heroine().bag.addToBag(book, false), 0);
+  chooseFromBag(2, 0);  // the book, "読む"
+  EXPECT_EQ(heroine().state, kCharacterCast);
+  EXPECT_FALSE(gameContext->menuWindow->active) << "reading closes the menu";
+
+  steps(heroine().castTime + 4);
+  ASSERT_TRUE(heroine().aim.aiming) << "the reading ends in the aim";
+  EXPECT_EQ(heroine().aim.mode, CharacterAim::kTargetPoint);
+  EXPECT_LT(screen().baseBright & 0xFF, 255u) << "dimmed while she aims";
+
+  press(platform::key::Z);
+  EXPECT_FALSE(heroine().aim.aiming);
+  steps(2);  // the cast comes at her next step
+  int explosions = 0;
+  for (const auto& effect : world().effects->unitEffects) {
+    explosions += dynamic_cast<const BombA_Attack*>(effect.get()) != nullptr;
+  }
+  EXPECT_EQ(explosions, 1) << "the spell goes off at the target";
+  steps(20);
+  EXPECT_EQ(heroine().state, kCharacterIdle);
+  EXPECT_EQ(screen().baseBright & 0xFF, 255u);
+  EXPECT_EQ(heroine().bag.items.size(), 3u) << "reading does not use the book up";
+}
+
+TEST_F(DungeonMode, ThrowingTheWornSwordFromTheMenuTakesItOffAndSendsItFlying) {
+  startPlaying(2, 3);
+  world().monsters->clear();  // nothing to interrupt her
+  CharacterBag& bag = heroine().bag;
+  ASSERT_EQ(bag.weaponIndex(), 0);
+  chooseFromBag(0, 1);  // the sword, "投げる"
+  EXPECT_TRUE(bag.bareHandsEquipped) << "taken off first";
+  ASSERT_TRUE(heroine().aim.aiming);
+  EXPECT_EQ(heroine().aim.mode, CharacterAim::kDirection);
+
+  press(platform::key::Z);
+  steps(20);
+  EXPECT_EQ(bag.items.size(), 1u) << "the sword left the bag";
+  int lying = 0;
+  for (const auto& item : world().floorItems->items) lying += item != nullptr && item->sauce->id == 4097;
+  EXPECT_EQ(lying, 1) << "the sword is on the floor";
+  steps(40);
+  EXPECT_EQ(heroine().state, kCharacterIdle);
 }
 
 }  // namespace
