@@ -1,4 +1,4 @@
-// A saved game continued from the title into a dungeon, through the real
+// Saved games continued from the title into a dungeon, through the real
 // main loop on the headless host: the floor is built and shown, a floor end
 // (the stairs' path) writes the finished floor to the file, the next floor
 // is built, and the program's end writes the floor reached.
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frame/Config.h"
 #include "frame/GameMain.h"
@@ -18,9 +19,14 @@
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeDungeon.h"
+#include "scenes/ModeStandIn.h"
+#include "scenes/SelectWindow.h"
 #include "scenes/ModeTitle.h"
 #include "scenes/SelectSaveMenuWindow.h"
 #include "support/TempFolder.h"
+#include "world/Character.h"
+#include "world/FieldEffect.h"
+#include "world/FieldEffectList.h"
 #include "world/FloorMap.h"
 #include "world/IWorldHost.h"
 
@@ -114,6 +120,81 @@ TEST_F(DungeonRunEndToEnd, AContinuedGameEndsAFloorAndTheFileFollows) {
   const SaveRecord atExit = readSave();
   EXPECT_EQ(atExit.location, 2);
   EXPECT_EQ(atExit.floor, 4) << "the program's end writes the floor reached";
+}
+
+// A fresh heroine in the first dungeon walks onto the stairs of each floor
+// (she is set down on them) and answers "はい": every floor end writes the
+// floor just finished, and the last one hands over to the village with
+// location 0; the first clear reaches the file with the write at exit.
+TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsClear) {
+  writeSave(1, 1);
+  host.setRandomSeed(9);
+  // Continue slot 7, then Decide on every stand-in scene (the map-name card,
+  // the first floor's event, the clear event) as they come.
+  for (auto [key, at] : {std::pair{platform::key::Z, 10}, {platform::key::Right, 20}, {platform::key::Down, 22},
+                         {platform::key::Down, 24}, {platform::key::Z, 26}}) {
+    host.holdKey(key, at, at);
+  }
+  host.holdKey(platform::key::Escape, 2400, 2400);
+
+  std::vector<SaveRecord> afterFloorEnds;
+  int lastFloor = 0;
+  int answeredAt = -1;
+  int standInDecidedAt = -1;
+  bool inVillage = false;
+  host.onPresent([&](const platform::Canvas&, int frameIndex) {
+    if (gameContext == nullptr || gameContext->topMode == nullptr) return;
+    auto* dungeon = dynamic_cast<ModeDungeon*>(gameContext->topMode);
+    if (dungeon == nullptr) {
+      // A stand-in scene: go on with Decide now and then.
+      const auto* standIn = dynamic_cast<ModeStandIn*>(gameContext->topMode);
+      if (standIn != nullptr && standIn->name == "村") inVillage = true;
+      if (!inVillage && frameIndex > standInDecidedAt + 40) {
+        host.holdKey(platform::key::Z, frameIndex + 2, frameIndex + 2);
+        standInDecidedAt = frameIndex;
+      }
+      return;
+    }
+    World& world = gameContext->world;
+    if (world.floorMap == nullptr) return;
+    const int floor = world.floorMap->floor;
+    if (floor != lastFloor) {
+      if (lastFloor != 0) afterFloorEnds.push_back(readSave());
+      lastFloor = floor;
+    }
+    if (dungeon->state != ModeDungeon::Play) {
+      if (frameIndex > standInDecidedAt + 40) {
+        host.holdKey(platform::key::Z, frameIndex + 2, frameIndex + 2);
+        standInDecidedAt = frameIndex;
+      }
+      return;
+    }
+    if (gameContext->selectWindow != nullptr && gameContext->selectWindow->active) {
+      if (answeredAt < 0 || frameIndex > answeredAt + 40) {
+        host.holdKey(platform::key::Z, frameIndex + 10, frameIndex + 10);  // "はい"
+        answeredAt = frameIndex;
+      }
+      return;
+    }
+    for (const auto& effect : world.fieldEffects->effects) {
+      if (effect->kind != FieldEffect::kStairs) continue;
+      world.player->x = effect->x;
+      world.player->y = effect->y;
+    }
+  });
+
+  EXPECT_EQ(runGame(host, createTitleMode), 0);
+  ASSERT_EQ(afterFloorEnds.size(), 2u) << "floors 1 and 2 ended by the stairs";
+  for (std::size_t i = 0; i < afterFloorEnds.size(); ++i) {
+    EXPECT_EQ(afterFloorEnds[i].location, 1) << i;
+    EXPECT_EQ(afterFloorEnds[i].floor, static_cast<int>(i) + 1) << "the floor just finished";
+  }
+  EXPECT_TRUE(inVillage) << "the last floor's stairs lead to the village";
+  const SaveRecord atExit = readSave();
+  EXPECT_EQ(atExit.location, 0);
+  EXPECT_EQ(atExit.floor, 1);
+  EXPECT_TRUE(atExit.dungeonCleared(1));
+  EXPECT_TRUE(atExit.hasPlayer());
 }
 
 }  // namespace
