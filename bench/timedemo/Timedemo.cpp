@@ -1,0 +1,175 @@
+// A timed replay of busy dungeon play: a seeded run through floors of
+// dungeons 2 to 4 on the headless host at an unlimited frame rate, the
+// heroine walking, swinging, opening and closing the menu, throwing items and
+// reading spell books among the monsters, traps and effects. It prints the
+// frames per second, the update, draw and whole-frame times per frame
+// (median, 95th and 99th percentile) and the peak memory of the process.
+//
+//   build/bench/timedemo [frames per dungeon, default 1800]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "frame/Config.h"
+#include "frame/GameButton.h"
+#include "frame/InputBase.h"
+#include "frame/SaveData.h"
+#include "frame/ScreenContext.h"
+#include "platform/HeadlessHost.h"
+#include "platform/KeyCodes.h"
+#include "platform/Platform.h"
+#include "scenes/FirstMenuWindow.h"
+#include "scenes/GameContext.h"
+#include "scenes/ModeDungeon.h"
+#include "scenes/ModeMainGame.h"
+#include "world/Book.h"
+#include "world/Character.h"
+#include "world/ItemList.h"
+#include "world/World.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+  int dungeon;
+  int floor;
+};
+// Busy floors: many monsters of each dungeon's kinds, traps and items.
+constexpr Run kRuns[] = {{2, 6}, {3, 12}, {4, 23}};
+
+// Items she throws and reads: drinks to throw, both spell books.
+constexpr ItemId kCarried[] = {0, 0, 1, 1, 1280, Book::kFireBook, Book::kThunderBook};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+  std::printf("%-8s median %.3f ms   p95 %.3f ms   p99 %.3f ms\n", what, percentile(ms, 0.5), percentile(ms, 0.95),
+              percentile(ms, 0.99));
+}
+
+// The heroine made strong enough to stay on her feet through the run, with
+// things to throw and read.
+void arm(Character& heroine) {
+  heroine.level = 30;
+  heroine.maxHp = 100000;
+  heroine.hp = heroine.maxHp;
+  heroine.atk = 40;
+  World& world = heroine.world;
+  for (ItemId id : kCarried) {
+    std::unique_ptr<ItemSauce> item = createItem(world, id);
+    if (item != nullptr) heroine.bag.addToBag(item, false);
+  }
+}
+
+// The held keys of frame f: walking in turns of the four directions with
+// diagonals, the view turning now and then, swings in bursts.
+void scriptFrame(platform::HeadlessHost& host, int pass, int f) {
+  const int leg = (f / 45) % 8;
+  const int arrows[8][2] = {{platform::key::Up, 0},    {platform::key::Up, platform::key::Right},
+                            {platform::key::Right, 0}, {platform::key::Down, platform::key::Right},
+                            {platform::key::Down, 0},  {platform::key::Down, platform::key::Left},
+                            {platform::key::Left, 0},  {platform::key::Up, platform::key::Left}};
+  for (int key : arrows[leg]) {
+    if (key != 0) host.holdKey(key, pass, pass);
+  }
+  if (f % 240 < 40) host.holdKey(platform::key::A, pass, pass);
+  if (f % 90 < 30) host.holdKey(platform::key::Z, pass, pass);
+  // The menu opened, walked through, and closed.
+  if (f % 300 == 150) host.holdKey(platform::key::C, pass, pass);
+  if (f % 300 == 170) host.holdKey(platform::key::Z, pass, pass);
+  if (f % 300 == 190) host.holdKey(platform::key::Down, pass, pass);
+  for (int close : {200, 210, 220, 230}) {
+    if (f % 300 == close) host.holdKey(platform::key::X, pass, pass);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int framesPerRun = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1800;
+  std::filesystem::current_path(GAME_DIR_PATH);
+  Config::instance().load();
+  platform::HeadlessHost host;
+  host.setRandomSeed(20261214);
+  platformUseHost(&host);
+  if (platformStart() != 0) {
+    std::fprintf(stderr, "timedemo: the platform did not start\n");
+    return 1;
+  }
+  createInputDevices();
+  ScreenContext& screen = sharedScreenContext();
+
+  std::vector<double> updateMs;
+  std::vector<double> drawMs;
+  std::vector<double> frameMs;
+  int pass = 0;
+  const auto start = Clock::now();
+  for (const Run& run : kRuns) {
+    SaveData::instance().reset();
+    SaveData::instance().record.location = run.dungeon;
+    SaveData::instance().record.floor = run.floor;
+    auto game = std::make_unique<ModeMainGame>(screen);
+    game->clearModes();
+    auto dungeon = std::make_unique<ModeDungeon>(screen);
+    ModeDungeon* mode = dungeon.get();
+    game->pushMode(std::move(dungeon));
+    game->fadeState = ModeMainGame::kNoFade;
+    bool armed = false;
+    for (int f = 0; f < framesPerRun; ++f) {
+      ++pass;
+      scriptFrame(host, pass, f);
+      ProcessMessage();
+      for (InputBase* device : inputDevices()) device->update();
+      if (!armed && gameContext->world.player != nullptr) {
+        arm(*gameContext->world.player);
+        armed = true;
+      }
+      Character* heroine = gameContext->world.player.get();
+      if (heroine != nullptr) {
+        heroine->hp = heroine->maxHp;
+        // A throw or a reading every few seconds, aimed and let go at once.
+        const bool menuOpen = gameContext->menuWindow != nullptr && gameContext->menuWindow->active;
+        if (f % 400 == 100 && heroine->state == kCharacterIdle && !heroine->aim.aiming && !menuOpen &&
+            mode->state == ModeDungeon::Play) {
+          const int books = static_cast<int>(heroine->bag.items.size()) - 1;
+          heroine->bag.useBagItem(f % 800 == 100 ? books : 2, f % 800 == 100 ? 0 : 1);
+        }
+        if (heroine->aim.aiming && f % 400 == 160) host.holdKey(platform::key::Z, pass + 1, pass + 1);
+      }
+      const auto t0 = Clock::now();
+      game->update();
+      const auto t1 = Clock::now();
+      game->draw();
+      FlipScreen();
+      const auto t2 = Clock::now();
+      updateMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    game.reset();
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  platformEnd();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("timedemo: %zu frames over dungeons 2 to 4 in %.2f s, %.0f frames per second\n", frameMs.size(),
+              seconds, static_cast<double>(frameMs.size()) / seconds);
+  report("update", updateMs);
+  report("draw", drawMs);
+  report("frame", frameMs);
+  std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}
