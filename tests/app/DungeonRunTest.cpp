@@ -188,6 +188,8 @@ TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsCl
   for (std::size_t i = 0; i < afterFloorEnds.size(); ++i) {
     EXPECT_EQ(afterFloorEnds[i].location, 1) << i;
     EXPECT_EQ(afterFloorEnds[i].floor, static_cast<int>(i) + 1) << "the floor just finished";
+    EXPECT_TRUE(afterFloorEnds[i].eventSeen(SaveRecord::Event::Dungeon1FirstFloor)) << "shown on floor 1";
+    EXPECT_FALSE(afterFloorEnds[i].dungeonCleared(1));
   }
   EXPECT_TRUE(inVillage) << "the last floor's stairs lead to the village";
   const SaveRecord atExit = readSave();

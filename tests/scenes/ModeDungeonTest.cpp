@@ -387,8 +387,16 @@ TEST_F(DungeonMode, ADefeatShowsTheGameOverScreenThenRestartsOrGoesToTheVillage)
       r.setDungeonCleared(1, c.firstCleared);
       r.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, true);
     });
-    heroine().hp = 0;
-    EXPECT_EQ(step(), ModeStackAction::Continue);
+    // A beast beside her, awake and strong enough to fell her with a bite.
+    world().monsters->clear();
+    auto beast = std::make_shared<Kemo>(world(), 0, 30, heroine().x + 40, heroine().y, map().floor);
+    beast->init();
+    beast->atk = 1000;
+    beast->buildMeleeAttack();
+    beast->setState(BattleUnit::kIdle);
+    world().monsters->units.push_back(beast);
+    for (int i = 0; i < 600 && mode->state == ModeDungeon::Play; ++i) EXPECT_EQ(step(), ModeStackAction::Continue);
+    EXPECT_FALSE(heroine().isAlive());
     EXPECT_EQ(mode->state, ModeDungeon::GameOver);
     ASSERT_NE(mode->gameOverScreen, nullptr);
     EXPECT_EQ(record().location, c.locationAtDefeat);
