@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/HandleRegistry.h"
@@ -388,13 +389,16 @@ TEST_F(DungeonMode, ADefeatShowsTheGameOverScreenThenRestartsOrGoesToTheVillage)
       r.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, true);
     });
     // A beast beside her, awake and strong enough to fell her with a bite.
+    // The world's list is its only holder, so it goes with the world.
     world().monsters->clear();
-    auto beast = std::make_shared<Kemo>(world(), 0, 30, heroine().x + 40, heroine().y, map().floor);
-    beast->init();
-    beast->atk = 1000;
-    beast->buildMeleeAttack();
-    beast->setState(BattleUnit::kIdle);
-    world().monsters->units.push_back(beast);
+    {
+      auto beast = std::make_shared<Kemo>(world(), 0, 30, heroine().x + 40, heroine().y, map().floor);
+      beast->init();
+      beast->atk = 1000;
+      beast->buildMeleeAttack();
+      beast->setState(BattleUnit::kIdle);
+      world().monsters->units.push_back(std::move(beast));
+    }
     for (int i = 0; i < 600 && mode->state == ModeDungeon::Play; ++i) EXPECT_EQ(step(), ModeStackAction::Continue);
     EXPECT_FALSE(heroine().isAlive());
     EXPECT_EQ(mode->state, ModeDungeon::GameOver);
