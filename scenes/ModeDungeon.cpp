@@ -13,6 +13,7 @@
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeStandIn.h"
+#include "scenes/ModeVillage.h"
 #include "scenes/SelectWindow.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
@@ -42,11 +43,11 @@ static_assert(ModeDungeon::kFlyingItemsMask == FloorItemTable::kFlyingItemsMask)
 static_assert(ModeDungeon::kFieldEffectsMask == FieldEffectList::kActiveMaskBit);
 static_assert(ModeDungeon::kFocusedEffectMask == EffectPool::kFocusMaskBit);
 
-// Stand-ins until the village and event modes exist. The event stand-in
-// leaves on Decide with a fade out and in, whatever result it is given.
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
-  return std::make_unique<ModeStandIn>(screen, "村");
+  return std::make_unique<ModeVillage>(screen);
 }
+// A stand-in until the event mode exists: it leaves on Decide with a fade
+// out and in, whatever result it is given.
 std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const ResourceEntry& text, int /*resultCode*/) {
   return std::make_unique<ModeStandIn>(screen, "イベント " + text.path);
 }

@@ -13,13 +13,15 @@
 #include "scenes/ModeDungeon.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
+#include "scenes/ModeViewMapName.h"
+#include "scenes/ModeVillage.h"
 
 namespace {
 
-// The in-game modes the stack starts with. Stand-ins until the village,
-// event and map-name modes exist.
+// The in-game modes the stack starts with. The event scene is a stand-in
+// until the event mode exists.
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
-  return std::make_unique<ModeStandIn>(screen, "村");
+  return std::make_unique<ModeVillage>(screen);
 }
 std::unique_ptr<IEventMode> makeDungeon(ScreenContext& screen) {
   return std::make_unique<ModeDungeon>(screen);
@@ -29,7 +31,7 @@ std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const char* path, i
   return std::make_unique<ModeStandIn>(screen, std::string("イベント ") + path);
 }
 std::unique_ptr<IEventMode> makeMapName(ScreenContext& screen) {
-  return std::make_unique<ModeStandIn>(screen, "マップ名");
+  return std::make_unique<ModeViewMapName>(screen);
 }
 
 }  // namespace

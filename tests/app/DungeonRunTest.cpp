@@ -19,7 +19,7 @@
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeDungeon.h"
-#include "scenes/ModeStandIn.h"
+#include "scenes/ModeVillage.h"
 #include "scenes/SelectWindow.h"
 #include "scenes/ModeTitle.h"
 #include "scenes/SelectSaveMenuWindow.h"
@@ -129,8 +129,8 @@ TEST_F(DungeonRunEndToEnd, AContinuedGameEndsAFloorAndTheFileFollows) {
 TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsClear) {
   writeSave(1, 1);
   host.setRandomSeed(9);
-  // Continue slot 7, then Decide on every stand-in scene (the map-name card,
-  // the first floor's event, the clear event) as they come.
+  // Continue slot 7, then Decide on the map-name card and every stand-in
+  // scene (the first floor's event, the clear event) as they come.
   for (auto [key, at] : {std::pair{platform::key::Z, 10}, {platform::key::Right, 20}, {platform::key::Down, 22},
                          {platform::key::Down, 24}, {platform::key::Z, 26}}) {
     host.holdKey(key, at, at);
@@ -146,9 +146,8 @@ TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsCl
     if (gameContext == nullptr || gameContext->topMode == nullptr) return;
     auto* dungeon = dynamic_cast<ModeDungeon*>(gameContext->topMode);
     if (dungeon == nullptr) {
-      // A stand-in scene: go on with Decide now and then.
-      const auto* standIn = dynamic_cast<ModeStandIn*>(gameContext->topMode);
-      if (standIn != nullptr && standIn->name == "村") inVillage = true;
+      // The card or a stand-in scene: go on with Decide now and then.
+      if (dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr) inVillage = true;
       if (!inVillage && frameIndex > standInDecidedAt + 40) {
         host.holdKey(platform::key::Z, frameIndex + 2, frameIndex + 2);
         standInDecidedAt = frameIndex;

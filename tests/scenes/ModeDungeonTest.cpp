@@ -28,6 +28,7 @@
 #include "scenes/ModeDungeon.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeStandIn.h"
+#include "scenes/ModeVillage.h"
 #include "scenes/SelectWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
@@ -51,9 +52,11 @@ namespace fs = std::filesystem;
 constexpr double kPi = std::numbers::pi;
 constexpr const char* kSaveFile = "test.sav";
 
-// What a stacked mode is: the dungeon, or the name a stand-in shows.
+// What a stacked mode is: the dungeon, the village, or the name a stand-in
+// shows.
 std::string modeName(const IEventMode& mode) {
   if (dynamic_cast<const ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
+  if (dynamic_cast<const ModeVillage*>(&mode) != nullptr) return "村";
   return dynamic_cast<const ModeStandIn&>(mode).name;
 }
 
@@ -345,8 +348,9 @@ TEST_F(DungeonMode, Dungeon4RecordsTheNextStartFloorAtEveryFloorEnd) {
 }
 
 // The last floor of the first dungeon on the whole host: its clear event
-// plays, then the village is the only mode, and the world's objects the
-// village does not keep are gone with the dungeon.
+// plays, then the village is the only mode, with the heroine restored from
+// the record, and the world's objects the village does not keep are gone
+// with the dungeon.
 TEST_F(DungeonMode, TheLastFloorOfTheFirstDungeonHandsOverToTheVillage) {
   start(1, 3, [](SaveRecord& r) { r.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, true); });
   passes(32);
@@ -363,8 +367,12 @@ TEST_F(DungeonMode, TheLastFloorOfTheFirstDungeonHandsOverToTheVillage) {
   EXPECT_EQ(record().location, 0);
   EXPECT_EQ(record().floor, 1);
   EXPECT_TRUE(record().dungeonCleared(1));
-  EXPECT_FALSE(gameContext->hasObject(GameContext::kPlayer)) << "the stand-in village keeps nothing";
   EXPECT_EQ(record().hp, record().maxHp) << "she stored herself, restored, as she went";
+  // The event's pop swept every object (the village below it had not
+  // entered); the village made its own again, her from the record.
+  ASSERT_TRUE(gameContext->hasObject(GameContext::kPlayer));
+  EXPECT_EQ(heroine().hp, record().maxHp);
+  EXPECT_FALSE(gameContext->hasObject(GameContext::kMonsters));
 }
 
 // A defeat: the game-over screen, then, by whether the first dungeon is

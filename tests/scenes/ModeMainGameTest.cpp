@@ -24,15 +24,20 @@
 #include "scenes/ModeDungeon.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
+#include "scenes/ModeViewMapName.h"
+#include "scenes/ModeVillage.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/IWorldHost.h"
 
 namespace {
 
-// What a stacked mode shows itself as: the dungeon, or a stand-in's name.
-std::string standInName(IEventMode& mode) {
+// What a stacked mode is: the dungeon, the village, the map-name card, or
+// the name a stand-in shows.
+std::string modeName(IEventMode& mode) {
   if (dynamic_cast<ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
+  if (dynamic_cast<ModeVillage*>(&mode) != nullptr) return "村";
+  if (dynamic_cast<ModeViewMapName*>(&mode) != nullptr) return "マップ名";
   return dynamic_cast<ModeStandIn&>(mode).name;
 }
 
@@ -327,7 +332,7 @@ TEST_F(MainGameSteps, TheSavedLocationFillsTheStack) {
     SaveData::instance().record.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, c.openingSeen);
     ModeMainGame mainGame(sharedScreenContext());
     std::vector<std::string> names;
-    for (const auto& mode : mainGame.modes) names.push_back(standInName(*mode));
+    for (const auto& mode : mainGame.modes) names.push_back(modeName(*mode));
     EXPECT_EQ(names, c.names) << "location " << c.location;
     ASSERT_EQ(gameContext, &*gameContext);
     EXPECT_EQ(gameContext->topMode, mainGame.modes.back().get());
@@ -484,42 +489,76 @@ TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWrit
   }
 }
 
-TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsEventsToTheVillageAndTheTitle) {
+TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsEventsToTheVillageAndOnToTheNext) {
   // The fresh save starts at the first dungeon (location 1).
   arrange = [](ModeMainGame&) {};
-  // The card and each event leave on Decide with a fade out and in (60
-  // passes). The dungeon builds its first floor behind a fade-in and shows
-  // the floor-1 event; then the world ends each of the three floors (as the
-  // stairs do), each with a fade out and in, and after the last the
-  // dungeon's clear event and the village take over. The village stand-in
-  // leaves on Decide, and the empty stack ends at the title.
-  for (int at : {40, 110, 210, 470, 540}) host.holdKey(kKeyDecide, at, at);
+  // Decide skips the card at once; each event leaves on Decide with a fade
+  // out and in (60 passes). The dungeon builds its first floor behind a
+  // fade-in and shows the floor-1 event; then the world ends each of the
+  // three floors (as the stairs do), each with a fade out and in, and after
+  // the last the dungeon's clear event and the village take over. From the
+  // village the second dungeon is chosen as its dungeon menu does it; its
+  // card runs out unskipped and the dungeon enters and shows its first
+  // floor's event.
+  fs::copy(testsupport::gameFolder() / "Bgm", "Bgm", fs::copy_options::recursive);
+  for (int at : {40, 110, 210, 470}) host.holdKey(kKeyDecide, at, at);
   const std::vector<int> floorEnds = {280, 350, 420};
+  constexpr int kChoosePass = 560;
   std::vector<std::string> tops;
+  std::vector<int> topPasses;
   std::vector<int> floors;
-  int titlePass = -1;
+  int villageLocation = -1;
+  bool villageMusic = false;
+  bool heroineInVillage = false;
+  int objectsUnderTheCard = -1;
   host.onPresent([&](const auto&, int frameIndex) {
     if (std::find(floorEnds.begin(), floorEnds.end(), frameIndex) != floorEnds.end() && gameContext != nullptr &&
         gameContext->world.host != nullptr) {
       floors.push_back(gameContext->world.floorMap->floor);
       gameContext->world.host->endFloor();
     }
-    if (gameContext != nullptr && gameContext->topMode != nullptr) {
-      const std::string name = standInName(*gameContext->topMode);
-      if (tops.empty() || tops.back() != name) tops.push_back(name);
+    if (gameContext == nullptr || gameContext->topMode == nullptr) return;
+    const std::string name = modeName(*gameContext->topMode);
+    if (tops.empty() || tops.back() != name) {
+      tops.push_back(name);
+      topPasses.push_back(frameIndex);
+      if (name == "マップ名" && tops.size() > 1) {
+        objectsUnderTheCard = 0;
+        for (int i = 0; i < GameContext::kObjectCount; ++i) objectsUnderTheCard += gameContext->hasObject(i);
+      }
     }
-    if (titlePass < 0 && dynamic_cast<ModeTitle*>(currentMode()) != nullptr) titlePass = frameIndex;
+    if (frameIndex == kChoosePass && name == "村") {
+      SaveRecord& record = SaveData::instance().record;
+      villageLocation = record.location;
+      villageMusic = gameContext->mainGame->bgm.loaded &&
+                     gameContext->mainGame->bgm.entry == &resource(AssetId::FalmaMusic);
+      heroineInVillage = gameContext->world.player != nullptr;
+      record.location = 2;
+      record.floor = 1;
+      ModeMainGame& mainGame = *gameContext->mainGame;
+      mainGame.insertModeBelowTop(std::make_unique<ModeDungeon>(mainGame.screen));
+      mainGame.insertModeBelowTopAndFadeOut(std::make_unique<ModeViewMapName>(mainGame.screen));
+    }
   });
-  host.closeAtPass(660);
+  host.closeAtPass(830);
   EXPECT_EQ(runGame(host, arrangedGame), 0);
   EXPECT_EQ(tops, (std::vector<std::string>{"マップ名", "イベント Text/Event0_0.txt", "ダンジョン",
                                             "イベント Text/Event0_1.txt", "ダンジョン",
-                                            "イベント Text/Event_Village0.txt", "村"}));
+                                            "イベント Text/Event_Village0.txt", "村", "マップ名", "ダンジョン",
+                                            "イベント Text/Event1_1.txt"}));
   EXPECT_EQ(floors, (std::vector<int>{1, 2, 3}));
-  EXPECT_GT(titlePass, 540);
+  EXPECT_EQ(villageLocation, 0);
+  EXPECT_TRUE(villageMusic);
+  EXPECT_TRUE(heroineInVillage);
+  EXPECT_EQ(objectsUnderTheCard, 0) << "nothing keeps the village's objects once it is popped";
+  ASSERT_EQ(topPasses.size(), tops.size());
+  // Frame indexes count from 0: the press of pass 40 is seen in frame 39.
+  EXPECT_EQ(topPasses[1], 40 - 1) << "Decide pops the first card at once";
+  EXPECT_EQ(topPasses[7], kChoosePass + ModeMainGame::kFadeSteps) << "the village fades out, then the card";
+  EXPECT_EQ(topPasses[8] - topPasses[7], ModeViewMapName::kShownSteps) << "the second card runs out";
   const SaveRecord& record = SaveData::instance().record;
-  EXPECT_EQ(record.location, 0);
   EXPECT_TRUE(record.dungeonCleared(1));
+  EXPECT_EQ(record.location, 2);
 }
 
 TEST_F(MainGameRunEndToEnd, ThePlayerStoresItselfBeforeTheSaveIsWritten) {

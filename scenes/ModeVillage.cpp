@@ -1,0 +1,86 @@
+#include "scenes/ModeVillage.h"
+
+#include "frame/MenuWindow.h"
+#include "frame/ResourceCatalog.h"
+#include "frame/SaveData.h"
+#include "frame/ScreenContext.h"
+#include "platform/Platform.h"
+#include "scenes/GameContext.h"
+#include "scenes/ModeMainGame.h"
+#include "world/Character.h"
+#include "world/DungeonInfo.h"
+#include "world/FloorItemTable.h"
+#include "world/FloorMap.h"
+#include "world/World.h"
+
+namespace {
+
+// The village's top menu. Until the village menus exist, a plain menu with
+// their three rows stands in; a choice only closes it.
+std::unique_ptr<MenuWindow> makeVillageMenu() {
+  auto menu = std::make_unique<MenuWindow>(32, 24);
+  menu->addRows({"ダンジョン", "倉庫", "ステータス"}, 40, 40);
+  return menu;
+}
+
+}  // namespace
+
+ModeVillage::ModeVillage(ScreenContext& screen) : screen_(screen) {}
+
+ModeVillage::~ModeVillage() { leave(); }
+
+void ModeVillage::onEnter() {
+  frames = 0;
+  background.load(resource(AssetId::VillageBackground));
+
+  // Objects kept from an earlier mode stay as they are: the heroine back
+  // from a dungeon keeps her state. She is a unit of the floor, so she
+  // comes after the floor map.
+  World& world = gameContext->world;
+  SaveRecord& record = SaveData::instance().record;
+  if (gameContext->messageWindow == nullptr) gameContext->messageWindow = std::make_unique<MessageWindow>();
+  if (world.dungeon == nullptr) world.dungeon = makeInWorld<DungeonInfo>();
+  if (world.floorMap == nullptr) world.floorMap = makeInWorld<FloorMap>();
+  if (world.player == nullptr) world.player = std::make_shared<Character>(world, record);
+  if (world.floorItems == nullptr) world.floorItems = makeInWorld<FloorItemTable>(world);
+
+  gameContext->messageWindow->clear();
+  // 0 in the village: the dungeon tables give their empty answers.
+  world.dungeon->id = record.location;
+  menu = makeVillageMenu();
+  // The village music plays on when it already plays (after a village
+  // scene); after a dungeon it starts from the beginning.
+  if (gameContext->mainGame != nullptr) gameContext->mainGame->playBgm(resource(AssetId::FalmaMusic));
+}
+
+void ModeVillage::onLeave() {
+  background.unload();
+  menu.reset();
+}
+
+void ModeVillage::markNeededContext() {
+  if (!isEntered()) return;
+  for (int index : {GameContext::kMessageWindow, GameContext::kDungeon, GameContext::kFloorMap, GameContext::kPlayer,
+                    GameContext::kFloorItems}) {
+    gameContext->releaseFlags[static_cast<std::size_t>(index)] = 0;
+  }
+}
+
+// The menu cannot be closed for good: it opens again, with its sound, in
+// the step after it closed.
+int ModeVillage::update() {
+  ++frames;
+  if (!menu->active) menu->open();
+  menu->update();
+  gameContext->messageWindow->update();
+  return ModeStackAction::Continue;
+}
+
+void ModeVillage::draw() {
+  if (!isEntered()) return;
+  screen_.resetBright();
+  SetBlendMode(platform::BlendMode::None, 255);
+  background.draw(0, 0, 0);
+  gameContext->messageWindow->draw(screen_);
+  if (menu->active) menu->draw(screen_);
+}
