@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/SelectWindow.h"
@@ -42,13 +43,12 @@ static_assert(ModeDungeon::kFlyingItemsMask == FloorItemTable::kFlyingItemsMask)
 static_assert(ModeDungeon::kFieldEffectsMask == FieldEffectList::kActiveMaskBit);
 static_assert(ModeDungeon::kFocusedEffectMask == EffectPool::kFocusMaskBit);
 
-// Stand-ins until the village and event modes exist. The event stand-in
-// leaves on Decide with a fade out and in, whatever result it is given.
+// A stand-in until the village mode exists.
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
   return std::make_unique<ModeStandIn>(screen, "村");
 }
-std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const ResourceEntry& text, int /*resultCode*/) {
-  return std::make_unique<ModeStandIn>(screen, "イベント " + text.path);
+std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const ResourceEntry& text, int resultCode) {
+  return std::make_unique<ModeEvent>(resultCode, screen, text);
 }
 
 }  // namespace

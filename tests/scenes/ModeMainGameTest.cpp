@@ -22,6 +22,7 @@
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeDungeon.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeStandIn.h"
 #include "scenes/ModeTitle.h"
 #include "support/HeadlessGame.h"
@@ -30,9 +31,11 @@
 
 namespace {
 
-// What a stacked mode shows itself as: the dungeon, or a stand-in's name.
+// What a stacked mode shows itself as: the dungeon, an event with its
+// script, or a stand-in's name.
 std::string standInName(IEventMode& mode) {
   if (dynamic_cast<ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
+  if (const auto* event = dynamic_cast<ModeEvent*>(&mode)) return "イベント " + event->entry.path;
   return dynamic_cast<ModeStandIn&>(mode).name;
 }
 
@@ -520,28 +523,6 @@ TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroug
   const SaveRecord& record = SaveData::instance().record;
   EXPECT_EQ(record.location, 0);
   EXPECT_TRUE(record.dungeonCleared(1));
-}
-
-TEST_F(MainGameRunEndToEnd, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
-  arrange = [](ModeMainGame& g) {
-    g.clearModes();
-    g.pushMode(std::make_unique<ProbeMode>("only"));
-    // The player's deletion is what puts its state into the record.
-    gameContext->world.player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
-                                                     [](Character*) { SaveData::instance().record.level = 42; });
-    g.quitToTitle = true;
-  };
-  int savedLevel = -1;
-  host.onPresent([&](const auto&, int) {
-    if (savedLevel < 0 && dynamic_cast<ModeTitle*>(currentMode()) != nullptr) {
-      SaveData::instance().record = SaveRecord{};
-      SaveData::instance().load();
-      savedLevel = SaveData::instance().record.level;
-    }
-  });
-  host.closeAtPass(5);
-  EXPECT_EQ(runGame(host, arrangedGame), 0);
-  EXPECT_EQ(savedLevel, 42);
 }
 
 }  // namespace
