@@ -11,13 +11,13 @@
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
+#include "world/BattleUnit.h"
 #include "world/Character.h"
 #include "world/FieldEffect.h"
 #include "world/FieldEffectList.h"
 #include "world/FloorItemTable.h"
 #include "world/Item.h"
 #include "world/MonsterList.h"
-#include "world/BattleUnit.h"
 
 namespace {
 
@@ -42,10 +42,10 @@ struct NamedPicture {
   int variants;
 };
 constexpr NamedPicture kNamedPictures[] = {
-    {"ALST", AssetId::AlexiaStanding, 1},     {"QDST", AssetId::QudoraStanding, 1},
-    {"AL", AssetId::AlexiaFace1, 4},          {"NY", AssetId::NyoraFace1, 3},
-    {"QD", AssetId::QudoraFace1, 3},          {"BGF", AssetId::ForestBackground, 1},
-    {"BGI", AssetId::CaveBackground, 1},      {"FIN", AssetId::FinBackground, 1},
+    {"ALST", AssetId::AlexiaStanding, 1}, {"QDST", AssetId::QudoraStanding, 1},
+    {"AL", AssetId::AlexiaFace1, 4},      {"NY", AssetId::NyoraFace1, 3},
+    {"QD", AssetId::QudoraFace1, 3},      {"BGF", AssetId::ForestBackground, 1},
+    {"BGI", AssetId::CaveBackground, 1},  {"FIN", AssetId::FinBackground, 1},
 };
 
 bool validSlot(int slot) { return slot >= 0 && slot <= EventScriptRunner::kMaxSlot; }
@@ -206,7 +206,8 @@ int EventScriptRunner::runCommand(const std::string& line) {
     return 1;
   }
   if (second == 'V' && third == 'S') {
-    if (std::sscanf(line.c_str(), "@VS %d %d %d %d", &a, &b, &c, &d) == 4 && validSlot(a) && imageAt(b, picture)) {
+    if (std::sscanf(line.c_str(), "@VS %d %d %d %d", &a, &b, &c, &d) == 4 && validSlot(a) &&
+        imageAt(b, picture)) {
       if (sprites.size() <= static_cast<std::size_t>(a)) sprites.resize(static_cast<std::size_t>(a) + 1);
       ScriptSprite& sprite = sprites[static_cast<std::size_t>(a)];
       sprite.image = picture;
@@ -220,7 +221,8 @@ int EventScriptRunner::runCommand(const std::string& line) {
     return 0;
   }
   if (second == 'D' && third == 'S') {
-    if (std::sscanf(line.c_str(), "@DS %d", &a) == 1 && a >= 0 && static_cast<std::size_t>(a) < sprites.size()) {
+    if (std::sscanf(line.c_str(), "@DS %d", &a) == 1 && a >= 0 &&
+        static_cast<std::size_t>(a) < sprites.size()) {
       sprites[static_cast<std::size_t>(a)].shown = false;
       state = SpritesFading;
       frames = 0;
@@ -243,7 +245,8 @@ int EventScriptRunner::runCommand(const std::string& line) {
       return 1;
     }
     if (third == 'F') {
-      if (gameContext != nullptr && gameContext->mainGame != nullptr) gameContext->mainGame->quitToTitle = true;
+      if (gameContext != nullptr && gameContext->mainGame != nullptr)
+        gameContext->mainGame->quitToTitle = true;
       return 0;
     }
     // A pan with no number (or another one) keeps its target.
@@ -398,8 +401,8 @@ void EventScriptRunner::drawHighlight() {
   const Box& box = kHighlights[highlight - 1];
   const int red = MakeScreenColor(255, 0, 0);
   for (int j = 0; j < 4; ++j) {
-    DrawRectangleShape(box.x + 2 * k + j, box.y + 2 * k + j, box.x + box.w - 2 * k - j, box.y + box.h - 2 * k - j,
-                       red, 0);
+    DrawRectangleShape(box.x + 2 * k + j, box.y + 2 * k + j, box.x + box.w - 2 * k - j,
+                       box.y + box.h - 2 * k - j, red, 0);
   }
 }
 

@@ -147,9 +147,13 @@ TEST_F(EventScriptRunnerCommands, EachLineSetsTheStateAndFields) {
       {"@TG 1", none, 0, Runner::TopFade, [&](Runner& r) { EXPECT_EQ(slotOfPicture(r.top), alexia3); }},
       {"@BM 1", none, 1, Runner::BackgroundFade, [](Runner&) {}},
       {"@BM 4 (no such music)", none, 1, Runner::Reading, [](Runner&) {}},
-      {"@IS 1 1", none, 1, Runner::Reading, [&](Runner& r) { EXPECT_EQ(slotOfPicture(r.faces[1]), alexia3); }},
+      {"@IS 1 1", none, 1, Runner::Reading,
+       [&](Runner& r) { EXPECT_EQ(slotOfPicture(r.faces[1]), alexia3); }},
       {"@IS 1 2 (no such side)", none, 1, Runner::Reading,
-       [](Runner& r) { EXPECT_EQ(r.faces[0], nullptr); EXPECT_EQ(r.faces[1], nullptr); }},
+       [](Runner& r) {
+         EXPECT_EQ(r.faces[0], nullptr);
+         EXPECT_EQ(r.faces[1], nullptr);
+       }},
       {"@IS 5 0 (no such slot)", none, 1, Runner::Reading, [](Runner& r) { EXPECT_EQ(r.faces[0], nullptr); }},
       {"@IV 4", [](Runner& r, auto&) { r.faceMask = 2; }, 1, Runner::FacesSliding,
        [](Runner& r) {
@@ -210,7 +214,8 @@ TEST_F(EventScriptRunnerCommands, EachLineSetsTheStateAndFields) {
          EXPECT_DOUBLE_EQ(r.cameraTarget.x, 50);
          EXPECT_DOUBLE_EQ(r.cameraTarget.y, 60);
        }},
-      {"@@ 2 (item slot empty, no target before)", [](Runner&, auto& t) { t.makeFloor(); }, 0, Runner::CameraPan,
+      {"@@ 2 (item slot empty, no target before)", [](Runner&, auto& t) { t.makeFloor(); }, 0,
+       Runner::CameraPan,
        [](Runner& r) {
          EXPECT_DOUBLE_EQ(r.cameraTarget.x, 100) << "where the camera is";
          EXPECT_DOUBLE_EQ(r.cameraTarget.y, 200);
@@ -219,7 +224,8 @@ TEST_F(EventScriptRunnerCommands, EachLineSetsTheStateAndFields) {
        [](Runner& r) { EXPECT_DOUBLE_EQ(r.cameraTarget.x, 100); }},
       {"@@ 3 (no field-effect list)", none, 0, Runner::CameraPan,
        [](Runner& r) { EXPECT_DOUBLE_EQ(r.cameraTarget.x, 100); }},
-      {"@@ 4 (no player)", none, 0, Runner::CameraPan, [](Runner& r) { EXPECT_DOUBLE_EQ(r.cameraTarget.x, 100); }},
+      {"@@ 4 (no player)", none, 0, Runner::CameraPan,
+       [](Runner& r) { EXPECT_DOUBLE_EQ(r.cameraTarget.x, 100); }},
       {"@Q", none, 1, Runner::Reading, [](Runner&) {}},
   };
   for (const Case& c : cases) {
@@ -286,8 +292,8 @@ class EventSceneOnHost : public ::testing::Test {
     SaveData::instance().reset();
     SaveData::instance().path = "test.sav";
     // The first floor's start scene of the first dungeon.
-    writeScript(AssetId::Dungeon1FirstFloorText, {"@L 0 BGF 0", "@L 1 AL 0", "@BG 0", "@W", "@BM 1", "@IS 1 1",
-                                                  "@IV 4", kFirstLine, "@E", "@C", kSecondLine});
+    writeScript(AssetId::Dungeon1FirstFloorText, {"@L 0 BGF 0", "@L 1 AL 0", "@BG 0", "@W", "@BM 1",
+                                                  "@IS 1 1", "@IV 4", kFirstLine, "@E", "@C", kSecondLine});
   }
   void TearDown() override {
     game.reset();
@@ -388,9 +394,9 @@ TEST_F(EventSceneOnHost, MenuHeldRunsEveryTransitionInOneStep) {
   // Cross-fade, window, music hold lost to the slide, slide: one step each;
   // then the two lines at three steps each with the wait run through, and
   // the host's fade-out cut short.
-  EXPECT_EQ(states, (std::vector<int>{Runner::Reading, Runner::BackgroundFade, Runner::Reading,
-                                      Runner::WindowOpening, Runner::Reading, Runner::FacesSliding,
-                                      Runner::Reading, Runner::Finished}));
+  EXPECT_EQ(states,
+            (std::vector<int>{Runner::Reading, Runner::BackgroundFade, Runner::Reading, Runner::WindowOpening,
+                              Runner::Reading, Runner::FacesSliding, Runner::Reading, Runner::Finished}));
   EXPECT_LE(n, 20);
 }
 
