@@ -11,8 +11,8 @@
 #include "platform/Platform.h"
 #include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeMainGame.h"
-#include "scenes/ModeStandIn.h"
 #include "scenes/ModeVillage.h"
 #include "scenes/SelectWindow.h"
 #include "world/Character.h"
@@ -46,10 +46,8 @@ static_assert(ModeDungeon::kFocusedEffectMask == EffectPool::kFocusMaskBit);
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
   return std::make_unique<ModeVillage>(screen);
 }
-// A stand-in until the event mode exists: it leaves on Decide with a fade
-// out and in, whatever result it is given.
-std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const ResourceEntry& text, int /*resultCode*/) {
-  return std::make_unique<ModeStandIn>(screen, "イベント " + text.path);
+std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const ResourceEntry& text, int resultCode) {
+  return std::make_unique<ModeEvent>(resultCode, screen, text);
 }
 
 }  // namespace

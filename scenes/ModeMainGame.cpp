@@ -11,15 +11,15 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "scenes/ModeDungeon.h"
-#include "scenes/ModeStandIn.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeTitle.h"
 #include "scenes/ModeViewMapName.h"
 #include "scenes/ModeVillage.h"
+#include "world/Character.h"
 
 namespace {
 
-// The in-game modes the stack starts with. The event scene is a stand-in
-// until the event mode exists.
+// The in-game modes the stack starts with.
 std::unique_ptr<IEventMode> makeVillage(ScreenContext& screen) {
   return std::make_unique<ModeVillage>(screen);
 }
@@ -27,8 +27,8 @@ std::unique_ptr<IEventMode> makeDungeon(ScreenContext& screen) {
   return std::make_unique<ModeDungeon>(screen);
 }
 // The event mode turns the result code -1 into 2 (fade out, pop, fade in).
-std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const char* path, int /*resultCode*/) {
-  return std::make_unique<ModeStandIn>(screen, std::string("イベント ") + path);
+std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, AssetId text, int resultCode) {
+  return std::make_unique<ModeEvent>(resultCode, screen, resource(text));
 }
 std::unique_ptr<IEventMode> makeMapName(ScreenContext& screen) {
   return std::make_unique<ModeViewMapName>(screen);
@@ -81,7 +81,7 @@ void ModeMainGame::fillStackFromSave() {
   // The first dungeon opens with its story scene until its first floor's
   // start event has been shown once.
   if (record.location == 1 && !record.eventSeen(SaveRecord::Event::Dungeon1FirstFloor)) {
-    modes.push_back(makeEvent(screen, "Text/Event0_0.txt", -1));
+    modes.push_back(makeEvent(screen, AssetId::Dungeon1EntranceText, -1));
   }
   modes.push_back(makeMapName(screen));
 }
@@ -150,8 +150,12 @@ void ModeMainGame::storePlayerIntoRecord() {
   // The player writes its stats and bag into the save record as it is
   // deleted. That must happen before the record goes to the file, or the
   // file keeps the bag from the start of the stay: items picked up since are
-  // lost and items used or stored in the barn come back.
-  if (gameContext) gameContext->releaseObject(GameContext::kPlayer);
+  // lost and items used or stored in the barn come back. She stores herself
+  // first: an effect may still hold her, and then letting go of the world's
+  // reference does not delete her.
+  if (gameContext == nullptr) return;
+  if (gameContext->world.player != nullptr) gameContext->world.player->saveToRecord();
+  gameContext->releaseObject(GameContext::kPlayer);
 }
 
 void ModeMainGame::returnToTitle() { changeMode(std::make_unique<ModeTitle>(screen)); }

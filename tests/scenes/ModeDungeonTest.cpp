@@ -26,8 +26,8 @@
 #include "scenes/ItemListWindow.h"
 #include "scenes/ItemMenuWindow.h"
 #include "scenes/ModeDungeon.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeMainGame.h"
-#include "scenes/ModeStandIn.h"
 #include "scenes/ModeVillage.h"
 #include "scenes/SelectWindow.h"
 #include "support/HeadlessGame.h"
@@ -52,12 +52,13 @@ namespace fs = std::filesystem;
 constexpr double kPi = std::numbers::pi;
 constexpr const char* kSaveFile = "test.sav";
 
-// What a stacked mode is: the dungeon, the village, or the name a stand-in
-// shows.
+// What a stacked mode is: the dungeon, the village, an event with its
+// script; "?" for anything else.
 std::string modeName(const IEventMode& mode) {
   if (dynamic_cast<const ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
   if (dynamic_cast<const ModeVillage*>(&mode) != nullptr) return "村";
-  return dynamic_cast<const ModeStandIn&>(mode).name;
+  if (const auto* event = dynamic_cast<const ModeEvent*>(&mode)) return "イベント " + event->entry.path;
+  return "?";
 }
 
 class DungeonMode : public ::testing::Test {
@@ -163,6 +164,15 @@ class DungeonMode : public ::testing::Test {
   }
   void passes(int n) {
     for (int i = 0; i < n; ++i) pass();
+  }
+  // Holds Menu while an event scene is the top, which runs its script and
+  // the host's fade-out through: the scene is popped and the fade-in starts.
+  void runEventThrough() {
+    for (int i = 0; i < 300 && dynamic_cast<ModeEvent*>(gameContext->topMode) != nullptr; ++i) {
+      host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
+      pass();
+    }
+    ASSERT_EQ(dynamic_cast<ModeEvent*>(gameContext->topMode), nullptr);
   }
 
   testsupport::TempFolder folder;
@@ -274,8 +284,8 @@ TEST_F(DungeonMode, ANewGameReachesFloor2AndTheFileHoldsTheFinishedFloor) {
   passes(30);
   EXPECT_EQ(stack(), (std::vector<std::string>{"ダンジョン", "イベント Text/Event0_1.txt"}));
   EXPECT_TRUE(record().eventSeen(SaveRecord::Event::Dungeon1FirstFloor));
-  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
-  passes(62);
+  runEventThrough();
+  passes(32);
   ASSERT_EQ(stack(), (std::vector<std::string>{"ダンジョン"}));
   EXPECT_EQ(mode->state, ModeDungeon::Play);
 
@@ -361,8 +371,8 @@ TEST_F(DungeonMode, TheLastFloorOfTheFirstDungeonHandsOverToTheVillage) {
   passes(31);
   EXPECT_EQ(stack(), (std::vector<std::string>{"村", "イベント Text/Event_Village0.txt"}));
   EXPECT_EQ(gameContext->world.host, nullptr);
-  host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
-  passes(62);
+  runEventThrough();
+  passes(32);
   EXPECT_EQ(stack(), (std::vector<std::string>{"村"}));
   EXPECT_EQ(record().location, 0);
   EXPECT_EQ(record().floor, 1);

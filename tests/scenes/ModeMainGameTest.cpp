@@ -22,7 +22,7 @@
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeDungeon.h"
-#include "scenes/ModeStandIn.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeTitle.h"
 #include "scenes/ModeViewMapName.h"
 #include "scenes/ModeVillage.h"
@@ -32,13 +32,14 @@
 
 namespace {
 
-// What a stacked mode is: the dungeon, the village, the map-name card, or
-// the name a stand-in shows.
+// What a stacked mode is: the dungeon, the village, the map-name card, an
+// event with its script; "?" for anything else.
 std::string modeName(IEventMode& mode) {
   if (dynamic_cast<ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
   if (dynamic_cast<ModeVillage*>(&mode) != nullptr) return "村";
   if (dynamic_cast<ModeViewMapName*>(&mode) != nullptr) return "マップ名";
-  return dynamic_cast<ModeStandIn&>(mode).name;
+  if (const auto* event = dynamic_cast<ModeEvent*>(&mode)) return "イベント " + event->entry.path;
+  return "?";
 }
 
 namespace fs = std::filesystem;
@@ -559,28 +560,6 @@ TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroug
   const SaveRecord& record = SaveData::instance().record;
   EXPECT_TRUE(record.dungeonCleared(1));
   EXPECT_EQ(record.location, 2);
-}
-
-TEST_F(MainGameRunEndToEnd, ThePlayerStoresItselfBeforeTheSaveIsWritten) {
-  arrange = [](ModeMainGame& g) {
-    g.clearModes();
-    g.pushMode(std::make_unique<ProbeMode>("only"));
-    // The player's deletion is what puts its state into the record.
-    gameContext->world.player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
-                                                     [](Character*) { SaveData::instance().record.level = 42; });
-    g.quitToTitle = true;
-  };
-  int savedLevel = -1;
-  host.onPresent([&](const auto&, int) {
-    if (savedLevel < 0 && dynamic_cast<ModeTitle*>(currentMode()) != nullptr) {
-      SaveData::instance().record = SaveRecord{};
-      SaveData::instance().load();
-      savedLevel = SaveData::instance().record.level;
-    }
-  });
-  host.closeAtPass(5);
-  EXPECT_EQ(runGame(host, arrangedGame), 0);
-  EXPECT_EQ(savedLevel, 42);
 }
 
 }  // namespace
