@@ -1,12 +1,17 @@
 #include "scenes/ModeVillage.h"
 
-#include "frame/MenuWindow.h"
+#include <optional>
+
 #include "frame/ResourceCatalog.h"
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
+#include "scenes/ModeDungeon.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeMainGame.h"
+#include "scenes/ModeViewMapName.h"
+#include "scenes/VillageFirstMenuWindow.h"
 #include "world/Character.h"
 #include "world/DungeonInfo.h"
 #include "world/FloorItemTable.h"
@@ -15,13 +20,8 @@
 
 namespace {
 
-// The village's top menu. Until the village menus exist, a plain menu with
-// their three rows stands in; a choice only closes it.
-std::unique_ptr<MenuWindow> makeVillageMenu() {
-  auto menu = std::make_unique<MenuWindow>(32, 24);
-  menu->addRows({"ダンジョン", "倉庫", "ステータス"}, 40, 40);
-  return menu;
-}
+// A scene's result that fades out, pops it and fades in again.
+constexpr int kFadeOutPopFadeIn = -1;
 
 }  // namespace
 
@@ -47,7 +47,8 @@ void ModeVillage::onEnter() {
   gameContext->messageWindow->clear();
   // 0 in the village: the dungeon tables give their empty answers.
   world.dungeon->id = record.location;
-  menu = makeVillageMenu();
+  menu = std::make_unique<VillageFirstMenuWindow>(record);
+  world.host = this;
   // The village music plays on when it already plays (after a village
   // scene); after a dungeon it starts from the beginning.
   if (gameContext->mainGame != nullptr) gameContext->mainGame->playBgm(resource(AssetId::FalmaMusic));
@@ -56,6 +57,7 @@ void ModeVillage::onEnter() {
 void ModeVillage::onLeave() {
   background.unload();
   menu.reset();
+  if (gameContext != nullptr && gameContext->world.host == this) gameContext->world.host = nullptr;
 }
 
 void ModeVillage::markNeededContext() {
@@ -72,8 +74,33 @@ int ModeVillage::update() {
   ++frames;
   if (!menu->active) menu->open();
   menu->update();
+  if (std::optional<AssetId> tutorial = menu->takeDueTutorial()) {
+    gameContext->mainGame->pushMode(std::make_unique<ModeEvent>(kFadeOutPopFadeIn, screen_, resource(*tutorial)));
+  }
+  if (std::optional<VillageDungeonMenuWindow::Departure> departure = menu->takeDeparture()) depart(*departure);
   gameContext->messageWindow->update();
   return ModeStackAction::Continue;
+}
+
+void ModeVillage::depart(const VillageDungeonMenuWindow::Departure& departure) {
+  ModeMainGame& host = *gameContext->mainGame;
+  host.insertModeBelowTop(std::make_unique<ModeDungeon>(screen_));
+  if (departure.introduction) {
+    host.insertModeBelowTop(std::make_unique<ModeEvent>(kFadeOutPopFadeIn, screen_, resource(*departure.introduction)));
+  }
+  host.insertModeBelowTopAndFadeOut(std::make_unique<ModeViewMapName>(screen_));
+}
+
+void ModeVillage::writeMessage(const std::string& line) {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->addLine(line);
+}
+
+void ModeVillage::clearInfo() {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->clearInfo();
+}
+
+void ModeVillage::setInfoLine(const std::string& text) {
+  if (gameContext != nullptr && gameContext->messageWindow != nullptr) gameContext->messageWindow->setInfoLine(text);
 }
 
 void ModeVillage::draw() {

@@ -20,6 +20,7 @@
 #include "scenes/ModeDungeon.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeVillage.h"
+#include "scenes/VillageFirstMenuWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
