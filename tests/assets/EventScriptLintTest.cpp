@@ -91,7 +91,8 @@ bool reports(const std::vector<Problem>& problems, Rule rule) {
 // ---- Geometry ----
 
 // The screen is 640 wide. The opening's viewer stands at x 32 with font size
-// 24 and keeps the same margin on the right. An event's viewer stands at x 8
+// 24 and keeps its rows clear of the last 38 pixels, as the opening's own
+// drawing test does. An event's viewer stands at x 8
 // with font size 20, or beside the left face (face frame width + 8) while
 // one is shown; the right face's frame covers the last face-frame width of
 // the screen. A two-byte character is at most a font size wide, a one-byte
@@ -100,13 +101,16 @@ bool reports(const std::vector<Problem>& problems, Rule rule) {
 // of 20 fit. The opening keeps to the same five-row pages.
 constexpr int kScreenWidth = 640;
 constexpr int kPageRows = 5;
+// The bits of "@IV": bit 1 the right face (side 0), bit 2 the left (side 1).
+constexpr int kRightFace = 1 << 1;
+constexpr int kLeftFace = 1 << 2;
 
 struct Geometry {
   int faceWidth = 120;  // the face frame "Gfx/System/chatFace.png"
 };
 
 int rowBytes(Stage stage, const Geometry& g, bool leftFace, bool rightFace) {
-  if (stage == Stage::Opening) return (kScreenWidth - 2 * 32) / 12;
+  if (stage == Stage::Opening) return (kScreenWidth - 38 - 32) / 12;
   const int left = leftFace ? g.faceWidth + 8 : 8;
   const int right = (rightFace ? kScreenWidth - g.faceWidth : kScreenWidth) - 8;
   return (right - left) / 10;
@@ -262,7 +266,7 @@ class Linter {
   }
 
   void checkRow(int i, const std::string& row) {
-    const int limit = rowBytes(stage_, geometry_, (faceMask_ & 2) != 0, (faceMask_ & 1) != 0);
+    const int limit = rowBytes(stage_, geometry_, (faceMask_ & kLeftFace) != 0, (faceMask_ & kRightFace) != 0);
     if (static_cast<int>(row.size()) > limit) {
       report(i, Rule::RowWidth, std::to_string(row.size()) + " bytes where " + std::to_string(limit) + " fit");
     }
@@ -385,12 +389,12 @@ class Linter {
   }
 
   void faces(int i, int mask) {
-    if (mask < 0 || mask > 3) {
-      report(i, Rule::OutOfRange, "face mask 0 to 3");
+    if (mask < 0 || (mask & ~(kRightFace | kLeftFace)) != 0) {
+      report(i, Rule::OutOfRange, "face mask of bit 1 (right) and bit 2 (left) only: 0, 2, 4 or 6");
       return;
     }
-    if ((mask & 1) != 0 && !faceSet_[0]) report(i, Rule::Face, "no face picture on the right (side 0)");
-    if ((mask & 2) != 0 && !faceSet_[1]) report(i, Rule::Face, "no face picture on the left (side 1)");
+    if ((mask & kRightFace) != 0 && !faceSet_[0]) report(i, Rule::Face, "no face picture on the right (side 0)");
+    if ((mask & kLeftFace) != 0 && !faceSet_[1]) report(i, Rule::Face, "no face picture on the left (side 1)");
     faceMask_ = mask;
     // The rows already on the page move with the viewer.
     for (const std::string& row : rows_) checkRow(i, row);
@@ -543,9 +547,9 @@ std::string repeat(const std::string& piece, int times) {
 }
 
 // A scene's usual start: a face on the left, the window open.
-const std::string kLeftFace = "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n@IV 2\n";
-const std::string kRightFace = "BLOCK:0\n@L 0 NY 0\n@IS 0 0\n@W\n@IV 1\n";
-const std::string kBothFaces = "BLOCK:0\n@L 0 AL 0\n@L 1 NY 0\n@IS 0 1\n@IS 1 0\n@W\n@IV 3\n";
+const std::string kLeftFaceStart = "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n@IV 4\n";
+const std::string kRightFaceStart = "BLOCK:0\n@L 0 NY 0\n@IS 0 0\n@W\n@IV 2\n";
+const std::string kBothFacesStart = "BLOCK:0\n@L 0 AL 0\n@L 1 NY 0\n@IS 0 1\n@IS 1 0\n@W\n@IV 6\n";
 
 struct BadScript {
   const char* what;
@@ -576,12 +580,12 @@ const std::vector<BadScript>& badScripts() {
       {"six rows in the opening", Stage::Opening, "BLOCK:0\n一\n二\n三\n四\n五\n六", Rule::PageRows},
       // Row widths.
       {"63 bytes without faces", Stage::Scene, "BLOCK:0\n@W\n" + repeat("あ", 31) + "a", Rule::RowWidth},
-      {"51 bytes beside a right face", Stage::Scene, kRightFace + repeat("あ", 25) + "a", Rule::RowWidth},
-      {"51 bytes beside a left face", Stage::Scene, kLeftFace + repeat("あ", 25) + "a", Rule::RowWidth},
-      {"39 bytes between two faces", Stage::Scene, kBothFaces + repeat("あ", 19) + "a", Rule::RowWidth},
+      {"51 bytes beside a right face", Stage::Scene, kRightFaceStart + repeat("あ", 25) + "a", Rule::RowWidth},
+      {"51 bytes beside a left face", Stage::Scene, kLeftFaceStart + repeat("あ", 25) + "a", Rule::RowWidth},
+      {"39 bytes between two faces", Stage::Scene, kBothFacesStart + repeat("あ", 19) + "a", Rule::RowWidth},
       {"a row that fits until a face comes", Stage::Scene,
-       "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n" + repeat("あ", 26) + "\n@IV 2\nはい。", Rule::RowWidth},
-      {"49 bytes in the opening", Stage::Opening, "BLOCK:0\n" + repeat("あ", 24) + "a", Rule::RowWidth},
+       "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n" + repeat("あ", 26) + "\n@IV 4\nはい。", Rule::RowWidth},
+      {"48 bytes in the opening", Stage::Opening, "BLOCK:0\n" + repeat("あ", 24), Rule::RowWidth},
       // Command forms.
       {"an unknown command", Stage::Scene, "BLOCK:0\n@W\n@Q 1\nはい。", Rule::Malformed},
       {"a lone @", Stage::Scene, "BLOCK:0\n@W\n@\nはい。", Rule::Malformed},
@@ -598,7 +602,8 @@ const std::vector<BadScript>& badScripts() {
       {"speed 0", Stage::Scene, "BLOCK:0\n@S 0\n@W\nはい。", Rule::OutOfRange},
       {"a negative pause", Stage::Scene, "BLOCK:0\n@W\nはい。\n@P -1\nいいえ。", Rule::OutOfRange},
       {"face side 2", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 2\n@W\nはい。", Rule::OutOfRange},
-      {"face mask 4", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 0\n@W\n@IV 4\nはい。", Rule::OutOfRange},
+      {"face mask 1, a bit of no face", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 0\n@W\n@IV 1\nはい。", Rule::OutOfRange},
+      {"face mask 8", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 0\n@W\n@IV 8\nはい。", Rule::OutOfRange},
       {"a mirror flag of 2", Stage::Scene, "BLOCK:0\n@L 0 ALST 0\n@VS 0 0 320 2\n@W\nはい。", Rule::OutOfRange},
       {"a figure off the screen", Stage::Scene, "BLOCK:0\n@L 0 ALST 0\n@VS 0 0 700 0\n@W\nはい。", Rule::OutOfRange},
       {"a highlight 3", Stage::FloorScene, "BLOCK:0\n@W\n@@R 3\nはい。", Rule::OutOfRange},
@@ -614,8 +619,8 @@ const std::vector<BadScript>& badScripts() {
       {"a background as face", Stage::Scene, "BLOCK:0\n@L 0 BGI 0\n@IS 0 0\n@W\nはい。", Rule::PictureSlot},
       {"a face as standing figure", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@VS 0 0 320 0\n@W\nはい。", Rule::PictureSlot},
       // Faces and figures.
-      {"a right face never set", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n@IV 1\nはい。", Rule::Face},
-      {"a left face never set", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 0\n@W\n@IV 2\nはい。", Rule::Face},
+      {"a right face never set", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n@IV 2\nはい。", Rule::Face},
+      {"a left face never set", Stage::Scene, "BLOCK:0\n@L 0 AL 0\n@IS 0 0\n@W\n@IV 4\nはい。", Rule::Face},
       {"hiding a figure never shown", Stage::Scene, "BLOCK:0\n@W\n@DS 0\nはい。", Rule::Sprite},
       {"hiding a figure twice", Stage::Scene,
        "BLOCK:0\n@L 0 ALST 0\n@VS 0 0 320 0\n@W\nはい。\n@DS 0\n@DS 0\nいいえ。", Rule::Sprite},
@@ -625,13 +630,13 @@ const std::vector<BadScript>& badScripts() {
       {"a pan in the opening", Stage::Opening, "BLOCK:0\n@@ 1\nはい。", Rule::OpeningCommand},
       // Steps of the runner.
       {"the window toggled in the step of a face change", Stage::Scene,
-       "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@IV 2\n@W\nはい。", Rule::FaceSlideCut},
+       "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@IV 4\n@W\nはい。", Rule::FaceSlideCut},
       {"a background after a load after a face change", Stage::Scene,
-       "BLOCK:0\n@L 0 AL 0\n@L 1 BGF 0\n@IS 0 1\n@W\n@IV 2\n@L 2 AL 1\n@BG 1\nはい。", Rule::FaceSlideCut},
+       "BLOCK:0\n@L 0 AL 0\n@L 1 BGF 0\n@IS 0 1\n@W\n@IV 4\n@L 2 AL 1\n@BG 1\nはい。", Rule::FaceSlideCut},
       {"a fade after a clear after a face change", Stage::Scene,
        "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\nはい。\n@E\n@IV 0\n@C\n@FO\n@FI\nいいえ。", Rule::FaceSlideCut},
       {"music in the step of a face change", Stage::Scene,
-       "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n@IV 2\n@BM 1\nはい。", Rule::FaceSlideCut},
+       "BLOCK:0\n@L 0 AL 0\n@IS 0 1\n@W\n@IV 4\n@BM 1\nはい。", Rule::FaceSlideCut},
       {"text before the window opens", Stage::Scene, "BLOCK:0\nはい。\n@W\nいいえ。", Rule::Window},
       {"text after the window closed", Stage::Scene, "BLOCK:0\n@W\nはい。\n@E\n@W\nいいえ。", Rule::Window},
       {"text in the dark", Stage::Scene, "BLOCK:0\n@W\n@FO\nはい。", Rule::Fade},
@@ -668,17 +673,17 @@ TEST(EventScriptLint, ScriptsAtTheEdgeOfEachRulePass) {
       {"a clear after a command after text starts at the top", Stage::Scene,
        "BLOCK:0\n@W\n一\n二\n三\n四\n@L 0 AL 0\n@C\n五\n六\n七\n八\n九"},
       {"62 bytes without faces", Stage::Scene, "BLOCK:0\n@W\n" + repeat("あ", 31)},
-      {"50 bytes beside a right face", Stage::Scene, kRightFace + repeat("あ", 25)},
-      {"50 bytes beside a left face", Stage::Scene, kLeftFace + repeat("あ", 25)},
-      {"38 bytes between two faces", Stage::Scene, kBothFaces + repeat("あ", 19)},
-      {"48 bytes, pauses and speed in the opening", Stage::Opening,
-       "BLOCK:0\n@S 2\n" + repeat("あ", 24) + "\n@P 40\n\nはい。\n@E\n@C\nいいえ。"},
+      {"50 bytes beside a right face", Stage::Scene, kRightFaceStart + repeat("あ", 25)},
+      {"50 bytes beside a left face", Stage::Scene, kLeftFaceStart + repeat("あ", 25)},
+      {"38 bytes between two faces", Stage::Scene, kBothFacesStart + repeat("あ", 19)},
+      {"47 bytes, pauses and speed in the opening", Stage::Opening,
+       "BLOCK:0\n@S 2\n" + repeat("あ", 23) + "a" + "\n@P 40\n\nはい。\n@E\n@C\nいいえ。"},
       {"every picture, figures and a fade", Stage::Scene,
        "BLOCK:0\n@L 0 BGF 0\n@L 1 BGI 0\n@L 2 FIN 0\n@L 3 ALST 0\n@L 4 QDST 0\n@L 5 AL 3\n@L 6 NY 2\n@L 7 QD 2\n"
-       "@BM 0\n@BG 0\n@VS 0 3 180 0\n@VS 1 4 460 1\n@W\n@IS 5 1\n@IS 6 0\n@IV 3\nはい。\n@E\n@C\n@IS 7 0\n@IV 0\n@P 0\n"
+       "@BM 0\n@BG 0\n@VS 0 3 180 0\n@VS 1 4 460 1\n@W\n@IS 5 1\n@IS 6 0\n@IV 6\nはい。\n@E\n@C\n@IS 7 0\n@IV 0\n@P 0\n"
        "@DS 0\n@FO\n@BG 1\n@TG 2\n@FI\nいいえ。\n@E\n@@F\nおわり。"},
       {"pans and highlights on a floor", Stage::FloorScene,
-       "BLOCK:0\n@L 0 AL 0\n@W\n@IS 0 1\n@IV 2\nはい。\n@E\n@C\n@@ 1\n@@R 1\n一\n@@R 2\n二\n@@R 0\n@@ 2\n@@ 3\n@@ 4\nいいえ。"},
+       "BLOCK:0\n@L 0 AL 0\n@W\n@IS 0 1\n@IV 4\nはい。\n@E\n@C\n@@ 1\n@@R 1\n一\n@@R 2\n二\n@@R 0\n@@ 2\n@@ 3\n@@ 4\nいいえ。"},
   };
   for (const GoodScript& good : table) {
     const std::vector<Problem> problems = lintScript(gameBytes(good.text), good.stage);
