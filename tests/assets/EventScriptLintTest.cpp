@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/HandleRegistry.h"
 #include "frame/ResourceCatalog.h"
+#include "platform/HeadlessHost.h"
 #include "platform/Image.h"
+#include "scenes/TextViewer.h"
+#include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -514,6 +519,51 @@ TEST(EventScriptLint, EveryGeneratedScriptKeepsEveryRule) {
     ASSERT_FALSE(bytes.empty()) << path;
     const std::vector<Problem> problems = lintScript(bytes, s.stage, geometry);
     EXPECT_TRUE(problems.empty()) << path << describe(problems);
+  }
+}
+
+// The page rule seen from the viewer itself: typed with Menu held through
+// every line, wait and pause, no script makes it type into a sixth row, and
+// each ends on its own last line rather than on "ERROR".
+class EventScriptViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::startHeadlessGame(host));
+    HandleRegistry::instance().releaseUnused();
+  }
+  void TearDown() override {
+    HandleRegistry::instance().releaseUnused();
+    testsupport::endHeadlessGame();
+  }
+
+  testsupport::TempFolder folder;  // the working folder: the scripts are copied into it
+  platform::HeadlessHost host;
+};
+
+TEST_F(EventScriptViewer, NoScriptTypesIntoASixthRow) {
+  constexpr int kKeyC = 46;  // Menu by default
+  for (const ScriptInfo& s : scripts()) {
+    const fs::path path = resource(s.id).path;
+    fs::create_directories(path.parent_path());
+    fs::copy_file(testsupport::gameFolder() / path, path, fs::copy_options::overwrite_existing);
+  }
+  host.holdKey(kKeyC, host.passes() + 1, host.passes() + 10000000);
+  for (const ScriptInfo& s : scripts()) {
+    TextViewer viewer(8, 368, 20, &resource(s.id));
+    std::size_t mostRows = 0;
+    for (int step = 0; step < 100000 && viewer.state != TextViewer::BlockFinished; ++step) {
+      testsupport::mainLoopPass();
+      viewer.update();
+      if (viewer.state == TextViewer::Typing || viewer.state == TextViewer::Fast) {
+        mostRows = std::max(mostRows, viewer.rows.size());
+      }
+    }
+    EXPECT_EQ(viewer.state, TextViewer::BlockFinished) << resource(s.id).path;
+    EXPECT_NE(viewer.rows.back(), "ERROR") << resource(s.id).path;
+    EXPECT_GT(mostRows, 0U) << resource(s.id).path;
+    EXPECT_LE(mostRows, static_cast<std::size_t>(kPageRows)) << resource(s.id).path;
+    viewer.release();
+    HandleRegistry::instance().releaseUnused();
   }
 }
 
