@@ -129,8 +129,8 @@ TEST_F(DungeonRunEndToEnd, AContinuedGameEndsAFloorAndTheFileFollows) {
 TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsClear) {
   writeSave(1, 1);
   host.setRandomSeed(9);
-  // Continue slot 7, then Decide on the map-name card and every stand-in
-  // scene (the first floor's event, the clear event) as they come.
+  // Continue slot 7, then on through every scene (the map-name card, the
+  // first floor's event, the clear event) as they come.
   for (auto [key, at] : {std::pair{platform::key::Z, 10}, {platform::key::Right, 20}, {platform::key::Down, 22},
                          {platform::key::Down, 24}, {platform::key::Z, 26}}) {
     host.holdKey(key, at, at);
@@ -140,17 +140,21 @@ TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsCl
   std::vector<SaveRecord> afterFloorEnds;
   int lastFloor = 0;
   int answeredAt = -1;
-  int standInDecidedAt = -1;
+  int decidedAt = -1;
   bool inVillage = false;
   host.onPresent([&](const platform::Canvas&, int frameIndex) {
     if (gameContext == nullptr || gameContext->topMode == nullptr) return;
     auto* dungeon = dynamic_cast<ModeDungeon*>(gameContext->topMode);
     if (dungeon == nullptr) {
-      // The card or a stand-in scene: go on with Decide now and then.
       if (dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr) inVillage = true;
-      if (!inVillage && frameIndex > standInDecidedAt + 40) {
-        host.holdKey(platform::key::Z, frameIndex + 2, frameIndex + 2);
-        standInDecidedAt = frameIndex;
+      // The card or a scene: Menu held runs its transitions through, and
+      // Decide now and then turns its pages.
+      if (!inVillage) {
+        host.holdKey(platform::key::C, frameIndex + 1, frameIndex + 1);
+        if (frameIndex > decidedAt + 6) {
+          host.holdKey(platform::key::Z, frameIndex + 2, frameIndex + 2);
+          decidedAt = frameIndex;
+        }
       }
       return;
     }
@@ -162,9 +166,9 @@ TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsCl
       lastFloor = floor;
     }
     if (dungeon->state != ModeDungeon::Play) {
-      if (frameIndex > standInDecidedAt + 40) {
+      if (frameIndex > decidedAt + 40) {
         host.holdKey(platform::key::Z, frameIndex + 2, frameIndex + 2);
-        standInDecidedAt = frameIndex;
+        decidedAt = frameIndex;
       }
       return;
     }

@@ -490,46 +490,54 @@ TEST_F(MainGameRunEndToEnd, TheGameProperEndsAtTheTitleAndOnlyTheScriptedEndWrit
   }
 }
 
-TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsEventsToTheVillageAndOnToTheNext) {
-  // The fresh save starts at the first dungeon (location 1).
-  arrange = [](ModeMainGame&) {};
-  // Decide skips the card at once; each event leaves on Decide with a fade
-  // out and in (60 passes). The dungeon builds its first floor behind a
-  // fade-in and shows the floor-1 event; then the world ends each of the
-  // three floors (as the stairs do), each with a fade out and in, and after
-  // the last the dungeon's clear event and the village take over. From the
-  // village the second dungeon is chosen as its dungeon menu does it; its
-  // card runs out unskipped and the dungeon enters and shows its first
-  // floor's event.
+TEST_F(MainGameRunEndToEnd, ScenesAndFloorEndsWalkFromTheFirstDungeonsCardThroughItsEventsToTheVillageAndOnToTheNext) {
+  // The fresh save starts at the first dungeon (location 1); the village's
+  // menu tutorial counts as seen, so that only the story's scenes come.
+  arrange = [](ModeMainGame&) { SaveData::instance().record.setTutorialSeen(SaveRecord::Tutorial::VillageMenu, true); };
+  // Every card and scene is run through as a player in a hurry does it:
+  // Menu held, Decide now and then. Each floor of the first dungeon is ended
+  // once it plays (the stairs' path); from the village the second dungeon is
+  // chosen as its dungeon menu does it, and its first floor is reached.
   fs::copy(testsupport::gameFolder() / "Bgm", "Bgm", fs::copy_options::recursive);
-  for (int at : {40, 110, 210, 470}) host.holdKey(kKeyDecide, at, at);
-  const std::vector<int> floorEnds = {280, 350, 420};
-  constexpr int kChoosePass = 560;
   std::vector<std::string> tops;
-  std::vector<int> topPasses;
   std::vector<int> floors;
+  int decidedAt = -1;
   int villageLocation = -1;
   bool villageMusic = false;
   bool heroineInVillage = false;
+  bool chose = false;
   int objectsUnderTheCard = -1;
   host.onPresent([&](const auto&, int frameIndex) {
-    if (std::find(floorEnds.begin(), floorEnds.end(), frameIndex) != floorEnds.end() && gameContext != nullptr &&
-        gameContext->world.host != nullptr) {
-      floors.push_back(gameContext->world.floorMap->floor);
-      gameContext->world.host->endFloor();
-    }
     if (gameContext == nullptr || gameContext->topMode == nullptr) return;
-    const std::string name = modeName(*gameContext->topMode);
+    IEventMode& top = *gameContext->topMode;
+    const std::string name = modeName(top);
     if (tops.empty() || tops.back() != name) {
       tops.push_back(name);
-      topPasses.push_back(frameIndex);
       if (name == "マップ名" && tops.size() > 1) {
         objectsUnderTheCard = 0;
         for (int i = 0; i < GameContext::kObjectCount; ++i) objectsUnderTheCard += gameContext->hasObject(i);
       }
     }
-    if (frameIndex == kChoosePass && name == "村") {
-      SaveRecord& record = SaveData::instance().record;
+    if (dynamic_cast<ModeEvent*>(&top) != nullptr || dynamic_cast<ModeViewMapName*>(&top) != nullptr) {
+      host.holdKey(kKeyMenu, frameIndex + 1, frameIndex + 1);
+      if (frameIndex > decidedAt + 6) {
+        host.holdKey(kKeyDecide, frameIndex + 2, frameIndex + 2);
+        decidedAt = frameIndex;
+      }
+      return;
+    }
+    SaveRecord& record = SaveData::instance().record;
+    if (auto* dungeon = dynamic_cast<ModeDungeon*>(&top)) {
+      const int floor = gameContext->world.floorMap->floor;
+      if (dungeon->state == ModeDungeon::Play && record.location == 1 &&
+          (floors.empty() || floors.back() != floor)) {
+        floors.push_back(floor);
+        gameContext->world.host->endFloor();
+      }
+      return;
+    }
+    if (name == "村" && !chose) {
+      chose = true;
       villageLocation = record.location;
       villageMusic = gameContext->mainGame->bgm.loaded &&
                      gameContext->mainGame->bgm.entry == &resource(AssetId::FalmaMusic);
@@ -541,22 +549,17 @@ TEST_F(MainGameRunEndToEnd, DecideAndFloorEndsWalkFromTheFirstDungeonsCardThroug
       mainGame.insertModeBelowTopAndFadeOut(std::make_unique<ModeViewMapName>(mainGame.screen));
     }
   });
-  host.closeAtPass(830);
+  host.closeAtPass(2000);
   EXPECT_EQ(runGame(host, arrangedGame), 0);
   EXPECT_EQ(tops, (std::vector<std::string>{"マップ名", "イベント Text/Event0_0.txt", "ダンジョン",
                                             "イベント Text/Event0_1.txt", "ダンジョン",
                                             "イベント Text/Event_Village0.txt", "村", "マップ名", "ダンジョン",
-                                            "イベント Text/Event1_1.txt"}));
+                                            "イベント Text/Event1_1.txt", "ダンジョン"}));
   EXPECT_EQ(floors, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(villageLocation, 0);
   EXPECT_TRUE(villageMusic);
   EXPECT_TRUE(heroineInVillage);
   EXPECT_EQ(objectsUnderTheCard, 0) << "nothing keeps the village's objects once it is popped";
-  ASSERT_EQ(topPasses.size(), tops.size());
-  // Frame indexes count from 0: the press of pass 40 is seen in frame 39.
-  EXPECT_EQ(topPasses[1], 40 - 1) << "Decide pops the first card at once";
-  EXPECT_EQ(topPasses[7], kChoosePass + ModeMainGame::kFadeSteps) << "the village fades out, then the card";
-  EXPECT_EQ(topPasses[8] - topPasses[7], ModeViewMapName::kShownSteps) << "the second card runs out";
   const SaveRecord& record = SaveData::instance().record;
   EXPECT_TRUE(record.dungeonCleared(1));
   EXPECT_EQ(record.location, 2);

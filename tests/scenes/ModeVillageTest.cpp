@@ -62,8 +62,10 @@ class VillageMode : public ::testing::Test {
     game->fadeFrames = 0;
   }
   // Pushes a village for the saved location 0; it enters at once.
+  // A village whose menu tutorial has been seen, so no scene covers it.
   ModeVillage& pushVillage() {
     SaveData::instance().record.location = 0;
+    SaveData::instance().record.setTutorialSeen(SaveRecord::Tutorial::VillageMenu, true);
     auto village = std::make_unique<ModeVillage>(sharedScreenContext());
     ModeVillage& mode = *village;
     game->pushMode(std::move(village));
