@@ -15,10 +15,13 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
+#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeDungeon.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeMainGame.h"
+#include "scenes/ModeViewMapName.h"
 #include "scenes/ModeVillage.h"
 #include "scenes/VillageFirstMenuWindow.h"
 #include "support/HeadlessGame.h"
@@ -61,11 +64,11 @@ class VillageMode : public ::testing::Test {
     game->fadeState = ModeMainGame::kNoFade;
     game->fadeFrames = 0;
   }
-  // Pushes a village for the saved location 0; it enters at once.
-  // A village whose menu tutorial has been seen, so no scene covers it.
-  ModeVillage& pushVillage() {
+  // Pushes a village for the saved location 0; it enters at once. Its menu
+  // tutorial counts as seen unless asked, so that no scene covers it.
+  ModeVillage& pushVillage(bool tutorialSeen = true) {
     SaveData::instance().record.location = 0;
-    SaveData::instance().record.setTutorialSeen(SaveRecord::Tutorial::VillageMenu, true);
+    SaveData::instance().record.setTutorialSeen(SaveRecord::Tutorial::VillageMenu, tutorialSeen);
     auto village = std::make_unique<ModeVillage>(sharedScreenContext());
     ModeVillage& mode = *village;
     game->pushMode(std::move(village));
@@ -85,6 +88,28 @@ class VillageMode : public ::testing::Test {
     return n;
   }
   int soundCalls() const { return static_cast<int>(host.soundCalls().size()); }
+  void press(int key) {
+    host.holdKey(key, host.passes() + 1, host.passes() + 1);
+    for (int i = 0; i < 10; ++i) pass();
+  }
+  // The stack, bottom first: the mode's kind, an event with its script.
+  std::vector<std::string> stack() const {
+    std::vector<std::string> names;
+    for (const auto& mode : game->modes) {
+      if (dynamic_cast<const ModeVillage*>(mode.get()) != nullptr) {
+        names.emplace_back("村");
+      } else if (dynamic_cast<const ModeDungeon*>(mode.get()) != nullptr) {
+        names.emplace_back("ダンジョン");
+      } else if (dynamic_cast<const ModeViewMapName*>(mode.get()) != nullptr) {
+        names.emplace_back("マップ名");
+      } else if (const auto* event = dynamic_cast<const ModeEvent*>(mode.get())) {
+        names.push_back("イベント " + event->entry.path);
+      } else {
+        names.emplace_back("?");
+      }
+    }
+    return names;
+  }
 
   testsupport::TempFolder folder;
   platform::HeadlessHost host;
@@ -192,6 +217,45 @@ TEST_F(VillageMode, TheMenuOpensAgainWithItsSoundInTheStepAfterItCloses) {
   EXPECT_TRUE(village.menu->active);
   EXPECT_TRUE(village.menu->opening);
   EXPECT_EQ(soundCalls() - before, 1) << "the open sound";
+}
+
+// The village's menu tutorial: a scene over the village the first time the
+// menu has opened, its flag set at once, and never again.
+TEST_F(VillageMode, TheMenuTutorialPlaysOnceOverTheVillage) {
+  startEmptyHost();
+  pushVillage(false);
+  for (int i = 0; i < 12; ++i) pass();
+  EXPECT_EQ(stack(), (std::vector<std::string>{"村", "イベント Text/Event_VillageMenu.txt"}));
+  EXPECT_TRUE(SaveData::instance().record.tutorialSeen(SaveRecord::Tutorial::VillageMenu));
+  // Run the scene through: Menu held, Decide now and then.
+  for (int i = 0; i < 1200 && stack().size() > 1; ++i) {
+    host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
+    if (i % 8 == 0) host.holdKey(platform::key::Z, host.passes() + 1, host.passes() + 1);
+    pass();
+  }
+  ASSERT_EQ(stack(), (std::vector<std::string>{"村"}));
+  for (int i = 0; i < 30; ++i) pass();
+  EXPECT_EQ(stack(), (std::vector<std::string>{"村"})) << "seen once";
+}
+
+// Choosing a dungeon in the village's dungeon menu puts the dungeon, its
+// introduction (not yet seen) and its title card below the village, sets
+// the saved location and floor 1, and fades the village out.
+TEST_F(VillageMode, ChoosingADungeonStacksItsIntroductionAndCardBelowTheVillageAndFadesOut) {
+  SaveRecord& record = SaveData::instance().record;
+  startEmptyHost();
+  record.setDungeonCleared(1, true);
+  record.setTutorialSeen(SaveRecord::Tutorial::DungeonMenu, true);
+  record.floor = 7;  // left over from the last dungeon's last floor
+  pushVillage();
+  for (int i = 0; i < 10; ++i) pass();
+  press(platform::key::Z);     // "ダンジョン"
+  press(platform::key::Down);  // the second dungeon
+  press(platform::key::Z);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"ダンジョン", "イベント Text/Event1_0.txt", "マップ名", "村"}));
+  EXPECT_EQ(game->fadeState, ModeMainGame::kFadingOut);
+  EXPECT_EQ(record.location, 2);
+  EXPECT_EQ(record.floor, 1);
 }
 
 }  // namespace
