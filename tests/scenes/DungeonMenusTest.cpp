@@ -24,6 +24,7 @@
 #include "scenes/SelectWindow.h"
 #include "scenes/StatusWindow.h"
 #include "scenes/UnderItemListWindow.h"
+#include "MenuSceneHost.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
@@ -46,24 +47,6 @@ constexpr const char* kBack = "もどる";
 // Where she stands: the middle of an open room.
 constexpr double kHomeX = 640;
 constexpr double kHomeY = 640;
-
-// The scene as the menus need it: lines and item descriptions go to the
-// context's message window, and closing the chain closes the context's menu.
-class MenuSceneHost : public IWorldHost {
- public:
-  void endFloor() override {}
-  void setUpdateMask(int) override {}
-  void clearUpdateMask(int) override {}
-  void openDungeonMenu() override {}
-  void closeMenuChain() override {
-    if (gameContext->menuWindow != nullptr) gameContext->menuWindow->closeChain();
-  }
-  void askYesNo(const std::string&) override {}
-  int yesNoAnswer() const override { return -1; }
-  void writeMessage(const std::string& line) override { gameContext->messageWindow->addLine(line); }
-  void clearInfo() override { gameContext->messageWindow->clearInfo(); }
-  void setInfoLine(const std::string& text) override { gameContext->messageWindow->setInfoLine(text); }
-};
 
 class DungeonMenus : public ::testing::Test {
  protected:

@@ -31,6 +31,7 @@
 #include "scenes/VillageBarnMenuWindow.h"
 #include "scenes/VillageDungeonMenuWindow.h"
 #include "scenes/VillageFirstMenuWindow.h"
+#include "MenuSceneHost.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/Character.h"
@@ -50,22 +51,6 @@ constexpr ItemId kPotion2 = 1;
 constexpr ItemId kShield = 2304;
 constexpr ItemId kSword = 4097;
 constexpr ItemId kSword2 = 4098;
-
-// Lines and item descriptions go to the context's message window, as the
-// village has them.
-class VillageSceneHost : public IWorldHost {
- public:
-  void endFloor() override {}
-  void setUpdateMask(int) override {}
-  void clearUpdateMask(int) override {}
-  void openDungeonMenu() override {}
-  void closeMenuChain() override {}
-  void askYesNo(const std::string&) override {}
-  int yesNoAnswer() const override { return -1; }
-  void writeMessage(const std::string& line) override { gameContext->messageWindow->addLine(line); }
-  void clearInfo() override { gameContext->messageWindow->clearInfo(); }
-  void setInfoLine(const std::string& text) override { gameContext->messageWindow->setInfoLine(text); }
-};
 
 class VillageMenus : public ::testing::Test {
  protected:
@@ -157,7 +142,7 @@ class VillageMenus : public ::testing::Test {
 
   testsupport::TempFolder folder;
   platform::HeadlessHost host;
-  VillageSceneHost sceneHost;
+  MenuSceneHost sceneHost;
   // Declared before the context: the heroine stores herself into it as she goes.
   SaveRecord record;
   GameContext context;
