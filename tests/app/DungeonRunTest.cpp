@@ -202,4 +202,69 @@ TEST_F(DungeonRunEndToEnd, AFreshGameTakesTheStairsThroughTheFirstDungeonToItsCl
   EXPECT_TRUE(atExit.hasPlayer());
 }
 
+// The barn across program runs: a run continued in the village deposits the
+// worn shield, and the file written at exit holds it in the barn and not in
+// the bag; the next run withdraws it, and the file then holds it in the bag
+// again with the barn empty.
+TEST_F(DungeonRunEndToEnd, BarnDepositsAndWithdrawalsSurviveAnExitAndARestart) {
+  {
+    SaveRecord record;
+    record.formatTag = SaveRecord::kFormatTag;
+    record.location = 0;
+    record.floor = 1;
+    for (auto tutorial : {SaveRecord::Tutorial::VillageMenu, SaveRecord::Tutorial::DungeonMenu,
+                          SaveRecord::Tutorial::Barn}) {
+      record.setTutorialSeen(tutorial, true);
+    }
+    std::array<std::uint8_t, SaveRecord::kSize> bytes{};
+    record.toBytes(bytes);
+    fs::create_directories("save");
+    std::ofstream(SelectSaveMenuWindow::saveFileName(kSlot), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Continue slot 7 into the village; then "倉庫", then `operation` ("預ける"
+  // is row 0, "受け取る" row 1), the list's last item (row `item`),
+  // "[選択終了]", and Escape.
+  const auto run = [&](int operation, int item) {
+    platform::HeadlessHost runHost;
+    runHost.setRandomSeed(3);
+    int at = 10;
+    const auto press = [&](int key) {
+      runHost.holdKey(key, at, at);
+      at += 16;
+    };
+    press(platform::key::Z);
+    at = 20;
+    press(platform::key::Right);
+    press(platform::key::Down);
+    press(platform::key::Down);
+    press(platform::key::Z);
+    at += 120;  // the village fades in and opens its menu
+    press(platform::key::Down);
+    press(platform::key::Z);  // "倉庫"
+    for (int i = 0; i < operation; ++i) press(platform::key::Down);
+    press(platform::key::Z);
+    for (int i = 0; i < item; ++i) press(platform::key::Down);
+    press(platform::key::Z);  // mark it
+    press(platform::key::Down);
+    press(platform::key::Z);  // "[選択終了]", the row after the last item
+    at += 30;
+    runHost.holdKey(platform::key::Escape, at, at);
+    EXPECT_EQ(runGame(runHost, createTitleMode), 0);
+    platformUseHost(nullptr);
+  };
+
+  run(0, 1);  // deposit the shield (bag place 1)
+  SaveRecord saved = readSave();
+  EXPECT_TRUE(saved.hasBarn());
+  EXPECT_EQ(saved.readBarn(), (std::vector<std::int32_t>{2304}));
+  EXPECT_EQ(saved.readBag(), (std::vector<std::int32_t>{4097}));
+  EXPECT_EQ(saved.shieldIndex, -1) << "taken off before it went";
+
+  run(1, 0);  // withdraw it (barn place 0)
+  saved = readSave();
+  EXPECT_TRUE(saved.readBarn().empty());
+  EXPECT_EQ(saved.readBag(), (std::vector<std::int32_t>{4097, 2304}));
+}
+
 }  // namespace
