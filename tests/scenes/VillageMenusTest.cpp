@@ -101,23 +101,9 @@ class VillageMenus : public ::testing::Test {
   }
   static std::string nameOf(ItemId id) { return createItem(World{}, id)->name(); }
 
-  // One update after a main-loop pass with these keys pressed; a pass with
-  // nothing held comes first, so that a key is always a fresh press.
-  void step(MenuWindow& window, std::initializer_list<int> keys = {}) {
-    testsupport::mainLoopPass();
-    const int p = host.passes() + 1;
-    for (int key : keys) host.holdKey(key, p, p);
-    testsupport::mainLoopPass();
-    window.update();
-  }
-  void settle(MenuWindow& window) {
-    while (window.openFrames < MenuWindow::kAnimationSteps) step(window);
-  }
-  // Updates until the window's child has gone.
-  void unwind(MenuWindow& window) {
-    for (int i = 0; i < 40 && window.child != nullptr; ++i) step(window);
-    ASSERT_EQ(window.child, nullptr);
-  }
+  void step(MenuWindow& window, std::initializer_list<int> keys = {}) { stepMenu(host, window, keys); }
+  void settle(MenuWindow& window) { settleMenu(host, window); }
+  void unwind(MenuWindow& window) { unwindMenu(host, window); }
   int timesPlayed(const DX_Se& sound, std::size_t since) const {
     if (!sound.loaded) return -1;
     int n = 0;
