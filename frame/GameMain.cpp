@@ -1,7 +1,9 @@
 #include "frame/GameMain.h"
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include "frame/Config.h"
 #include "frame/FontCache.h"
@@ -12,6 +14,7 @@
 #include "frame/ScreenContext.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -102,6 +105,18 @@ void resetFrameRecords() {
   sharedScreenContext().reset();
 }
 
+// A kill during a write leaves its temporary file beside the settings or a
+// save; nothing else would ever remove it.
+void removeStaleTemporaryFiles() {
+  platform::removeStaleTemporaryFiles(".", [](std::string_view target) { return target == "Config.ini"; });
+  platform::removeStaleTemporaryFiles("save", [](std::string_view target) {
+    // saveNN.KMsave, the slots' names
+    return target.size() == 13 && target.starts_with("save") && target.ends_with(".KMsave") &&
+           std::isdigit(static_cast<unsigned char>(target[4])) &&
+           std::isdigit(static_cast<unsigned char>(target[5]));
+  });
+}
+
 }  // namespace
 
 IGameMode* currentMode() { return current.get(); }
@@ -120,6 +135,8 @@ int runGame(platform::Host& host, FirstModeFactory firstMode) {
   ChangeWindowMode(Config::instance().screenMode);
   SetWindowCaption(kCaption);
   if (platformStart() == -1) return -1;
+  // Only now, with the folder's lock held, can no other copy be mid-write.
+  removeStaleTemporaryFiles();
   SetFlipVSyncWait(Config::instance().waitVSync);
   SelectDrawTarget(-2);
   SetTextureSplitting(0);

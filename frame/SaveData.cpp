@@ -183,6 +183,8 @@ SaveData& SaveData::instance() {
 
 void SaveData::open(const std::string& chosenPath, bool loadIt) {
   path = chosenPath;
+  // A new game chosen over a slot replaces it on purpose.
+  damagedPath_.clear();
   if (loadIt) {
     load();
   } else {
@@ -192,6 +194,7 @@ void SaveData::open(const std::string& chosenPath, bool loadIt) {
 
 void SaveData::clear() {
   path.clear();
+  damagedPath_.clear();
   record = SaveRecord{};
 }
 
@@ -205,9 +208,19 @@ void SaveData::reset() {
   std::copy(std::begin(kFreshScores), std::end(kFreshScores), record.scores.begin());
 }
 
+void SaveData::readAsNewGame(const std::string& reason) {
+  std::fprintf(stderr, "The save file %s is damaged (%s); it is read as a new game.\n", path.c_str(),
+               reason.c_str());
+  damagedPath_ = path;
+  damageReason_ = reason;
+  reset();
+}
+
 void SaveData::load() {
+  damagedPath_.clear();
   const int handle = OpenFileForReading(path.c_str());
   if (handle == 0) {
+    // No file yet: a new game, and nothing to keep.
     reset();
     return;
   }
@@ -217,23 +230,20 @@ void SaveData::load() {
   // A short file must not leave the record as it was: that would carry the
   // game held in memory (another slot's, perhaps) over to this file.
   if (placed != static_cast<int>(SaveRecord::kSize)) {
-    std::fprintf(stderr, "The save file %s is damaged (too short); it is read as a new game.\n",
-                 path.c_str());
-    reset();
+    readAsNewGame("too short");
     return;
   }
   record.fromBytes(std::span<const std::uint8_t, SaveRecord::kSize>(bytes.data(), SaveRecord::kSize));
   if (record.formatTag != SaveRecord::kFormatTag) {
-    reset();
+    readAsNewGame("format tag " + std::to_string(record.formatTag) + ", not " +
+                  std::to_string(SaveRecord::kFormatTag));
     return;
   }
   // The game never writes these; a file holding them was damaged or edited,
   // and continuing it would start in a dungeon or on a floor that does not exist.
   if (record.location < 0 || record.location > kLastLocation || record.floor < 1 ||
       record.floor > kDeepestFloor) {
-    std::fprintf(stderr, "The save file %s is damaged (location %d, floor %d); it is read as a new game.\n",
-                 path.c_str(), static_cast<int>(record.location), static_cast<int>(record.floor));
-    reset();
+    readAsNewGame("location " + std::to_string(record.location) + ", floor " + std::to_string(record.floor));
     return;
   }
   // An equipped item must be one of the bag's items.
@@ -247,8 +257,36 @@ void SaveData::load() {
   }
 }
 
+// Renames the damaged file out of the way of the first write over it. False
+// when it could not be moved and is still where the write would go.
+bool SaveData::keepDamagedFile() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(path, error))) {
+    damagedPath_.clear();  // gone meanwhile: nothing left to keep
+    return true;
+  }
+  std::string kept = path + ".damaged";
+  for (int n = 2; fs::exists(fs::symlink_status(kept, error)); ++n) {
+    kept = path + ".damaged-" + std::to_string(n);
+  }
+  fs::rename(path, kept, error);
+  if (error) {
+    std::fprintf(stderr,
+                 "The damaged save file %s (%s) could not be kept as %s (%s); it is not overwritten, "
+                 "so this game is not saved there.\n",
+                 path.c_str(), damageReason_.c_str(), kept.c_str(), error.message().c_str());
+    return false;
+  }
+  std::fprintf(stderr, "The damaged save file %s (%s) was kept as %s.\n", path.c_str(), damageReason_.c_str(),
+               kept.c_str());
+  damagedPath_.clear();
+  return true;
+}
+
 void SaveData::write() {
   if (path.empty()) return;
+  if (!damagedPath_.empty() && damagedPath_ == path && !keepDamagedFile()) return;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code folderError;
   if (!folder.empty()) std::filesystem::create_directories(folder, folderError);

@@ -104,10 +104,13 @@ class SaveData {
   void reset();
   // As at program start: no file chosen and an empty record.
   void clear();
-  // Reads the chosen file. A missing, short or damaged file gives a fresh record.
+  // Reads the chosen file. A missing, short or damaged file gives a fresh record;
+  // a damaged one is told on standard error.
   void load();
   // Replaces the chosen file with the record; nothing when none is chosen.
-  // A failure is told on standard error and the game goes on.
+  // A failure is told on standard error and the game goes on. A file the last
+  // load found damaged is first renamed to "<file>.damaged" (or
+  // ".damaged-2", "-3"... when taken), so the player's old bytes survive.
   void write();
 
   std::string path;  // empty: no file chosen
@@ -117,4 +120,12 @@ class SaveData {
   SaveData() = default;
   SaveData(const SaveData&) = delete;
   SaveData& operator=(const SaveData&) = delete;
+
+  void readAsNewGame(const std::string& reason);
+  bool keepDamagedFile();
+
+  // The file the last load found damaged and why; empty once it is kept aside
+  // or another file is chosen.
+  std::string damagedPath_;
+  std::string damageReason_;
 };

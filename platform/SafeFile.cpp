@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -53,6 +55,10 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool replaceFileContents(const std::string& path, const void* data, std::size_t size, std::string& error) {
@@ -94,6 +100,39 @@ bool replaceFileContents(const std::string& path, const void* data, std::size_t 
   }
   syncFolder(folderOf(path));
   return true;
+}
+
+std::string temporaryTarget(std::string_view name) {
+  constexpr std::string_view kMark = ".tmp-";
+  const std::size_t mark = name.rfind(kMark);
+  if (mark == std::string_view::npos || mark == 0) return {};
+  const std::string_view numbers = name.substr(mark + kMark.size());
+  const std::size_t dash = numbers.find('-');
+  if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) ||
+      !allDigits(numbers.substr(dash + 1))) {
+    return {};
+  }
+  return std::string(name.substr(0, mark));
+}
+
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder,
+                                                   const std::function<bool(std::string_view target)>& isOurs) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> removed;
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return removed;  // no folder: nothing was ever written there
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    const std::string target = temporaryTarget(name);
+    if (target.empty() || !isOurs(target)) continue;
+    std::error_code kindError;
+    // A folder or link of that name was never made by a write.
+    if (entry.symlink_status(kindError).type() != fs::file_type::regular) continue;
+    std::error_code removeError;
+    if (fs::remove(entry.path(), removeError)) removed.push_back(name);
+  }
+  return removed;
 }
 
 }  // namespace platform

@@ -329,6 +329,34 @@ TEST_F(GameMainRunEndToEnd, ShutDownWritesTheChosenSave) {
   EXPECT_EQ(fs::file_size("save/save07.KMsave"), SaveRecord::kSize);
 }
 
+TEST_F(GameMainRunEndToEnd, StartRemovesOnlyTheStaleTemporaryFilesOfSettingsAndSaves) {
+  const char* const stale[] = {"Config.ini.tmp-4242-0", "save/save03.KMsave.tmp-4242-1",
+                               "save/save00.KMsave.tmp-7-0"};
+  const char* const foreign[] = {
+      "Config.ini.tmp-4242",          "config.ini.tmp-4242-0",       "Other.ini.tmp-4242-0",
+      "save/save03.KMsave.tmp-a-1",   "save/save3.KMsave.tmp-4242-1", "save/saveAB.KMsave.tmp-4242-1",
+      "save/Config.ini.tmp-4242-0",   "save/save03.KMsave.damaged",  "save03.KMsave.tmp-4242-1",
+      "save/save03.KMsave.tmp-1-2.x"};
+  fs::create_directories("save");
+  for (const char* name : stale) std::ofstream(name) << "half written";
+  for (const char* name : foreign) std::ofstream(name) << "keep";
+  host.closeAtPass(1);
+  EXPECT_EQ(run(), 0);
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const char* name : foreign) EXPECT_EQ(fileText(name), "keep") << name;
+}
+
+TEST_F(GameMainRunEndToEnd, WithoutTheFolderLockNoTemporaryFileIsTouched) {
+  // Another copy running here may be writing this very file.
+  platform::InstanceLock otherCopy;
+  ASSERT_TRUE(otherCopy.acquire("game.lock"));
+  std::ofstream("Config.ini.tmp-4242-0") << "being written";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(), -1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fileText("Config.ini.tmp-4242-0"), "being written");
+}
+
 TEST_F(GameMainRunEndToEnd, NoDisplayEndsAtOnceWithMinusOne) {
   host.failOpen("no display available: test");
   EXPECT_EQ(run(), -1);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/SafeFile.h"
 #include "support/TempFolder.h"
@@ -71,6 +72,48 @@ TEST_F(SafeFile, FailureSaysWhyAndLeavesEverythingAsItWas) {
     EXPECT_EQ(namesIn("."), std::set<std::string>{"target"}) << "no temporary file left behind";
     EXPECT_EQ(readFile("target/inside/keep.txt"), "keep");
   }
+}
+
+TEST_F(SafeFile, TemporaryNamesAreKnownByTheirExactForm) {
+  const struct {
+    const char* name;
+    const char* target;  // empty: not a temporary file's name
+  } cases[] = {
+      {"Config.ini.tmp-1234-0", "Config.ini"},
+      {"save07.KMsave.tmp-99-12", "save07.KMsave"},
+      {"a.tmp-b.tmp-1-2", "a.tmp-b"},
+      {"Config.ini.tmp-1234", ""},
+      {"Config.ini.tmp-1234-", ""},
+      {"Config.ini.tmp--0", ""},
+      {"Config.ini.tmp-12a4-0", ""},
+      {"Config.ini.tmp-1234-0.bak", ""},
+      {"Config.ini.tmp-1-2-3", ""},
+      {"Config.ini.temp-1234-0", ""},
+      {".tmp-1-2", ""},
+      {"Config.ini", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::temporaryTarget(c.name), c.target) << c.name;
+  }
+}
+
+TEST_F(SafeFile, StaleTemporaryFilesOfOurTargetsAreRemovedAndNothingElse) {
+  const std::set<std::string> ours = {"data.bin.tmp-4242-0", "data.bin.tmp-1-17"};
+  const std::set<std::string> foreign = {
+      "data.bin",         "data.bin.tmp-4242",     "data.bin.tmp-x-0",  "other.bin.tmp-4242-0",
+      "data.bin.tmp-1-2~", "notes.txt"};
+  for (const auto& name : ours) std::ofstream(name) << "half written";
+  for (const auto& name : foreign) std::ofstream(name) << "keep";
+  fs::create_directory("data.bin.tmp-5-5");  // a folder of that name was never a write
+  const auto removed =
+      platform::removeStaleTemporaryFiles(".", [](std::string_view target) { return target == "data.bin"; });
+  EXPECT_EQ(std::set<std::string>(removed.begin(), removed.end()), ours);
+  std::set<std::string> left = foreign;
+  left.insert("data.bin.tmp-5-5");
+  EXPECT_EQ(namesIn("."), left);
+  for (const auto& name : foreign) EXPECT_EQ(readFile(name), "keep") << name;
+
+  EXPECT_TRUE(platform::removeStaleTemporaryFiles("no-such-folder", [](std::string_view) { return true; }).empty());
 }
 
 }  // namespace

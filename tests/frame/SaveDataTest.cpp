@@ -197,7 +197,7 @@ TEST_F(SaveFile, MissingShortOrDamagedFilesGiveAFreshGame) {
   const Case cases[] = {
       {"an intact file", [](Bytes&) {}, Kept, false},
       {"no file", nullptr, Fresh, false},
-      {"another format tag", [](Bytes& b) { putI32(b, 0, 23); }, Fresh, false},
+      {"another format tag", [](Bytes& b) { putI32(b, 0, 23); }, Fresh, true},
       {"one byte short", [](Bytes& b) { b.pop_back(); }, Fresh, true},
       {"an empty file", [](Bytes& b) { b.clear(); }, Fresh, true},
       {"location 5", [](Bytes& b) { putI32(b, 4, 5); }, Fresh, true},
@@ -252,6 +252,113 @@ TEST_F(SaveFile, MissingShortOrDamagedFilesGiveAFreshGame) {
       EXPECT_EQ(save.record.weaponIndex, c.weaponIndex);
       EXPECT_EQ(save.record.shieldIndex, c.shieldIndex);
     }
+  }
+}
+
+TEST_F(SaveFile, DamagedFileIsKeptAsideBeforeTheFirstWriteOverIt) {
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> damage;  // on the file a game under way wrote
+    const char* why;                     // in both messages
+  } cases[] = {
+      {"another format tag", [](Bytes& b) { putI32(b, 0, 23); }, "format tag 23, not 24"},
+      {"random bytes",
+       [](Bytes& b) {
+         std::mt19937 random(7);
+         for (auto& byte : b) byte = static_cast<std::uint8_t>(random());
+         putI32(b, 0, 0x5A5A5A5A);
+       },
+       "format tag 1515870810, not 24"},
+      {"one byte short", [](Bytes& b) { b.pop_back(); }, "too short"},
+      {"an empty file", [](Bytes& b) { b.clear(); }, "too short"},
+      {"location 5", [](Bytes& b) { putI32(b, 4, 5); }, "location 5, floor 7"},
+      {"floor 0", [](Bytes& b) { putI32(b, 8, 0); }, "location 3, floor 0"},
+  };
+  const std::string kept = std::string(kPath) + ".damaged";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("save");
+    playSomeGame(kPath);
+    save.write();
+    Bytes damaged = readBytes(kPath);
+    c.damage(damaged);
+    writeBytes(kPath, damaged);
+
+    testing::internal::CaptureStderr();
+    save.open(kPath, true);
+    const std::string loadMessage = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loadMessage, "The save file " + std::string(kPath) + " is damaged (" + c.why +
+                               "); it is read as a new game.\n");
+    expectFreshGame();
+    EXPECT_EQ(readBytes(kPath), damaged) << "reading alone changes nothing";
+    EXPECT_FALSE(fs::exists(kept));
+
+    testing::internal::CaptureStderr();
+    save.write();
+    const std::string writeMessage = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(writeMessage, "The damaged save file " + std::string(kPath) + " (" + c.why + ") was kept as " +
+                                kept + ".\n");
+    EXPECT_EQ(readBytes(kept), damaged);
+    const Bytes written = readBytes(kPath);
+    ASSERT_EQ(written.size(), SaveRecord::kSize);
+    EXPECT_EQ(i32At(written, 0), 24);
+    EXPECT_EQ(i32At(written, 8), 1) << "the new game's record";
+
+    // Once kept, later saves just replace the new record.
+    testing::internal::CaptureStderr();
+    save.write();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readBytes(kept), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator("save"), fs::directory_iterator()), 2);
+  }
+}
+
+TEST_F(SaveFile, EachDamagedFileKeptGetsItsOwnName) {
+  const std::string base = std::string(kPath) + ".damaged";
+  const struct {
+    const char* name;
+    std::string keptAs;
+  } steps[] = {{"first", base}, {"second", base + "-2"}, {"third", base + "-3"}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].name);
+    Bytes damaged(100, static_cast<std::uint8_t>(i + 1));  // too short, a different filling each time
+    writeBytes(kPath, damaged);
+    testing::internal::CaptureStderr();
+    save.open(kPath, true);
+    save.write();
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("was kept as " + steps[i].keptAs + ".\n"), std::string::npos) << message;
+    for (std::size_t j = 0; j <= i; ++j) {
+      EXPECT_EQ(readBytes(steps[j].keptAs), Bytes(100, static_cast<std::uint8_t>(j + 1))) << steps[j].keptAs;
+    }
+  }
+}
+
+TEST_F(SaveFile, NothingIsKeptForAMissingOrIntactFileOrANewGameChosenOverIt) {
+  const struct {
+    const char* name;
+    std::function<void()> before;  // makes the slot as it is when chosen
+    bool load;
+  } cases[] = {
+      {"no file", [] {}, true},
+      {"an intact file",
+       [this] {
+         playSomeGame(kPath);
+         save.write();
+       },
+       true},
+      {"a new game over a damaged file", [] { writeBytes(kPath, Bytes(10, 1)); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("save");
+    c.before();
+    testing::internal::CaptureStderr();
+    save.open(kPath, c.load);
+    save.write();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator("save"), fs::directory_iterator()), 1);
+    EXPECT_EQ(readBytes(kPath).size(), SaveRecord::kSize);
   }
 }
 
