@@ -1,6 +1,8 @@
 #include "frame/Config.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -94,23 +96,60 @@ void Config::setDefaults() {
   }
 }
 
+namespace {
+
+// A settings file that is there but cannot be used is worth a word: without
+// one the player's keys and screen mode would vanish silently at the next end.
+void tellDefaultsUsed(const std::string& what, const char* consequence) {
+  std::fprintf(stderr, "%s: %s; %s.\n", kFileName, what.c_str(), consequence);
+}
+
+constexpr const char* kAllDefaults =
+    "all settings are the defaults, and the file is rewritten with them at the end";
+constexpr const char* kEarlierDefaults =
+    "the settings read before it are back to their defaults, the lines after it still apply";
+
+
+}  // namespace
+
 void Config::load() {
   read_ = true;
   // Binary, so that the same bytes are read on every system; the CR of each
   // line end is dropped by readConfigValue or skipped by the number reads.
   std::ifstream in(kFileName, std::ios::binary);
   if (!in) {
+    // No file is the first run: nothing to tell.
+    std::error_code ignored;
+    if (std::filesystem::exists(kFileName, ignored)) {
+      tellDefaultsUsed("the file cannot be read", kAllDefaults);
+    }
     setDefaults();
     return;
   }
+  const auto fallBack = [&](const std::string& what) {
+    tellDefaultsUsed(what, kAllDefaults);
+    setDefaults();
+  };
+  // A key not found after a number that failed to read is that number's
+  // fault: the failed stream stops the reading there.
+  const auto findKey = [&](const char* key, const char* previous) {
+    const bool failedBefore = in.fail();
+    if (readConfigKey(in, key)) return true;
+    fallBack(failedBefore && previous
+                 ? std::string("the ") + previous + " line holds something that is not a number"
+                 : std::string("no \"") + key + "\" line where one was expected");
+    return false;
+  };
 
-  if (!readConfigKey(in, "Version")) {
-    setDefaults();
+  if (!findKey("Version", nullptr)) return;
+  readNumber(in, version);
+  if (!in) {
+    fallBack("the Version value is not a number");
     return;
   }
-  readNumber(in, version);
   if (version != kVersion) {
-    setDefaults();
+    fallBack("version " + std::to_string(version) + " is not " + std::to_string(kVersion) +
+             ", the only version this game reads");
     return;
   }
 
@@ -128,41 +167,38 @@ void Config::load() {
       {"Shadow", &Config::shadow, kSwitchWords},
   };
   for (const WordSetting& setting : wordSettings) {
-    if (!readConfigKey(in, setting.key)) {
-      setDefaults();
-      return;
-    }
-    const int choice = matchWord(readConfigValue(in), setting.words);
+    if (!findKey(setting.key, nullptr)) return;
+    const std::string value = readConfigValue(in);
+    const int choice = matchWord(value, setting.words);
     if (choice >= 0) {
       this->*setting.field = choice;
     } else {
+      const std::size_t word = std::min(value.find_first_not_of(" \t"), value.size());
+      tellDefaultsUsed(std::string(setting.key) + " \"" + value.substr(word) + "\" is neither " + setting.words[0] +
+                           " nor " + setting.words[1],
+                       kEarlierDefaults);
       setDefaults();
     }
   }
 
   for (auto [key, field] :
        {std::pair{"BgmVolume", &Config::bgmVolume}, std::pair{"SeVolume", &Config::seVolume}}) {
-    if (!readConfigKey(in, key)) {
-      setDefaults();
-      return;
-    }
+    if (!findKey(key, key == std::string_view("SeVolume") ? "BgmVolume" : nullptr)) return;
     readNumber(in, this->*field);
     if (this->*field < 0 || this->*field > 255) {
-      setDefaults();
+      fallBack(std::string(key) + " " + std::to_string(this->*field) + " is outside 0 to 255");
       return;
     }
   }
 
-  if (!readConfigKey(in, "KeyBoard")) {
-    setDefaults();
-    return;
-  }
+  if (!findKey("KeyBoard", "SeVolume")) return;
   readButtonList(in, keyBoard);
-  if (!readConfigKey(in, "GamePad")) {
-    setDefaults();
-    return;
-  }
+  if (!findKey("GamePad", "KeyBoard")) return;
   readButtonList(in, gamePad);
+  if (in.fail()) {
+    tellDefaultsUsed("the GamePad list holds something that is not a number",
+                     "the pad entries from there on keep their previous values");
+  }
 }
 
 void Config::save() const {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -114,7 +116,17 @@ int platformStart() {
     return -1;
   }
   if (!s.lock.acquire(platform::kLockFile)) {
-    platform::complain("another copy of the game is already running in this folder");
+    // Only a lock held by someone else means a second copy. A folder the game
+    // may not write to, or a lock file it may not open, is told with the
+    // system's reason so the player can put that right instead.
+    if (s.lock.heldElsewhere()) {
+      platform::complain("another copy of the game is already running in this folder");
+    } else {
+      std::error_code ignored;
+      const std::filesystem::path lockPath = std::filesystem::absolute(platform::kLockFile, ignored);
+      platform::complain("cannot use the lock file " + lockPath.string() + ": " +
+                         std::strerror(s.lock.failure()));
+    }
     return -1;
   }
   platform::startFromCleanSession();

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,53 @@ bool headerBlock(const char* line, int& block) {
   return true;
 }
 
+// Reads a script line by line. A line ends at CR LF, as the scripts are
+// written, or at a lone LF, as an editor on this system may save them; a CR
+// not followed by LF stays in the line. Like the platform's line reader, a
+// line is cut at 255 bytes and the rest of it skipped.
+class ScriptLines {
+ public:
+  explicit ScriptLines(int file) : file_(file) {}
+
+  // The next line's length (its bytes zero-ended in `buffer256`), or -1 at
+  // the end of the file.
+  int next(char* buffer256) {
+    std::string line;
+    bool readAnything = false;
+    for (int byte = get(); byte >= 0; byte = get()) {
+      readAnything = true;
+      if (byte == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        break;
+      }
+      line += static_cast<char>(byte);
+    }
+    if (!readAnything) return -1;
+    const std::size_t length = std::min<std::size_t>(line.size(), 255);
+    std::memcpy(buffer256, line.data(), length);
+    buffer256[length] = '\0';
+    return static_cast<int>(length);
+  }
+
+ private:
+  int get() {
+    if (at_ == filled_) {
+      // Whole chunks while they last, then byte by byte: a block read gives
+      // all the bytes asked for or none.
+      at_ = 0;
+      filled_ = ReadFileBlock(chunk_, sizeof chunk_, file_) > 0 ? sizeof chunk_ : 0;
+      if (filled_ == 0 && ReadFileBlock(chunk_, 1, file_) > 0) filled_ = 1;
+      if (filled_ == 0) return -1;
+    }
+    return static_cast<unsigned char>(chunk_[at_++]);
+  }
+
+  int file_;
+  char chunk_[4096];
+  std::size_t at_ = 0;
+  std::size_t filled_ = 0;
+};
+
 const TextLine& errorLine() {
   static const TextLine line = TextLine::fromShiftJis("ERROR", 5);
   return line;
@@ -90,7 +138,8 @@ std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
   auto list = std::make_unique<TextBlockList>();
   int current = -1;
   char buffer[256];
-  for (int length = ReadFileLine(buffer, file); length >= 0; length = ReadFileLine(buffer, file)) {
+  ScriptLines lines(file);
+  for (int length = lines.next(buffer); length >= 0; length = lines.next(buffer)) {
     // A zero byte ends the text as it would for any C string.
     length = static_cast<int>(strnlen(buffer, static_cast<std::size_t>(length)));
     buffer[length] = '\0';

@@ -115,6 +115,41 @@ TEST_F(ConfigFile, ReadsAndRewritesTheFile) {
   }
 }
 
+TEST_F(ConfigFile, SaysWhatWasWrongWhenItFallsBackToTheDefaults) {
+  const struct {
+    const char* name;
+    std::optional<std::string> input;
+    const char* told;  // empty: nothing is said
+  } cases[] = {
+      {"no file is the first run", std::nullopt, ""},
+      {"a good file", fileText(), ""},
+      {"an old version", fileText({{0, "Version        : 18"}}),
+       "Config.ini: version 18 is not 19, the only version this game reads; all settings are the defaults, "
+       "and the file is rewritten with them at the end.\n"},
+      {"a volume out of range", fileText({{6, "SeVolume       : 256"}}),
+       "Config.ini: SeVolume 256 is outside 0 to 255; all settings are the defaults, and the file is "
+       "rewritten with them at the end.\n"},
+      {"a word for a number", fileText({{5, "BgmVolume      : loud"}}),
+       "Config.ini: the BgmVolume line holds something that is not a number; all settings are the "
+       "defaults, and the file is rewritten with them at the end.\n"},
+      {"an empty file", std::string(),
+       "Config.ini: no \"Version\" line where one was expected; all settings are the defaults, and the "
+       "file is rewritten with them at the end.\n"},
+      {"a line missing", fileText({{8, ""}}),
+       "Config.ini: no \"GamePad\" line where one was expected; all settings are the defaults, and the "
+       "file is rewritten with them at the end.\n"},
+      {"an unknown word", fileText({{1, "ScreenMode     : window"}}),
+       "Config.ini: ScreenMode \"window\" is neither FULLSCREEN nor WINDOW; the settings read before it "
+       "are back to their defaults, the lines after it still apply.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    readThenRewrite(c.input);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+  }
+}
+
 TEST_F(ConfigFile, ListsBindButtonsInFileOrder) {
   readThenRewrite(fileText({{7, "KeyBoard       : 17 : 31 : 30 : 32 : 57 : 1 : 15 : 16 : 18 : 42"},
                             {8, "GamePad        : 1 : 2 : 3 : 4 : 32 : 0 : 11 : 12 : 13 : 14"}}));

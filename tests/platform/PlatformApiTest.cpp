@@ -3,8 +3,16 @@
 // and what reaches the presented frame.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -164,6 +172,72 @@ TEST_F(PlatformApi, RefusesASecondCopyInTheSameFolder) {
   EXPECT_FALSE(host.isOpen());
   otherCopy.release();
   EXPECT_EQ(platformStart(), 0);
+}
+
+// How the start-up tells a second copy apart from a lock file it cannot use.
+TEST_F(PlatformApi, LockFailuresAreToldByTheirCause) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    bool needsNonRoot;
+    int reason;  // 0: another copy holds the lock
+  } cases[] = {
+      {"a directory where the lock file belongs",
+       [] { std::filesystem::create_directories("game.lock/in-the-way"); }, false, EISDIR},
+      {"a read-only game folder",
+       [] {
+         std::filesystem::permissions(
+             ".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+       },
+       true, EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && ::geteuid() == 0) {
+      // Root opens the file whatever the folder's permissions say.
+      std::printf("skipped \"%s\": cannot be made as root\n", c.name);
+      continue;
+    }
+    testsupport::TempFolder own;
+    c.prepare();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platformStart(), -1);
+    const std::string message = testing::internal::GetCapturedStderr();
+    std::filesystem::permissions(own.path(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(host.isOpen());
+    EXPECT_EQ(message.find("already running"), std::string::npos) << message;
+    EXPECT_NE(message.find((own.path() / "game.lock").string()), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(c.reason)), std::string::npos) << message;
+  }
+}
+
+TEST_F(PlatformApi, ALockHeldByAnotherProcessIsASecondCopy) {
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other copy: takes the lock, says so, and holds it until told.
+    platform::InstanceLock other;
+    const char took = other.acquire("game.lock") ? 'y' : 'n';
+    (void)!::write(ready[1], &took, 1);
+    char wait;
+    (void)!::read(done[0], &wait, 1);
+    ::_exit(0);
+  }
+  char took = 0;
+  ASSERT_EQ(::read(ready[0], &took, 1), 1);
+  EXPECT_EQ(took, 'y');
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platformStart(), -1);
+  const std::string message = testing::internal::GetCapturedStderr();
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  EXPECT_NE(message.find("another copy of the game is already running"), std::string::npos) << message;
+  EXPECT_EQ(platformStart(), 0) << "the lock is free once the other copy is gone";
 }
 
 TEST_F(PlatformApi, HoldsTheLockWhileRunningAndFreesItAtTheEnd) {

@@ -1,5 +1,5 @@
-// Event scripts as the game reads them: Shift-JIS bytes with CR LF line ends,
-// parsed into numbered blocks and shared through the handle registry.
+// Event scripts as the game reads them: Shift-JIS bytes with CR LF (or LF)
+// line ends, parsed into numbered blocks and shared through the handle registry.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,8 +59,9 @@ TEST_F(TextReaderFile, ParsesBlocks) {
       {"headers 0, 2, 0; the line before them dropped",
        "before\r\nBLOCK:0\r\none\r\nBLOCK:2\r\ntwo\r\nBLOCK:0\r\nthree\r\n",
        {{"one", "three"}, {}, {"two"}}},
-      {"a bare LF stays inside the line", "BLOCK:0\r\nA\nB\r\nC\r\n", {{"A\nB", "C"}}},
-      {"a file of bare LFs is one header line", "BLOCK:0\nA\nB\n", {{}}},
+      {"a bare LF also ends a line", "BLOCK:0\r\nA\nB\r\nC\r\n", {{"A", "B", "C"}}},
+      {"a file of bare LFs", "BLOCK:0\nA\nB\n", {{"A", "B"}}},
+      {"a CR without LF stays inside the line", "BLOCK:0\r\nA\rB\r\nC\r\r\n", {{"A\rB", "C\r"}}},
       {"no CR LF after the last line", "BLOCK:0\r\nlast", {{"last"}}},
       {"empty lines are lines", "BLOCK:0\r\n\r\nA\r\n\r\n", {{"", "A", ""}}},
       {"the current block's header is text; words after a number are ignored",
@@ -90,6 +91,43 @@ TEST_F(TextReaderFile, ParsesBlocks) {
     EXPECT_EQ(readBack(reader), c.blocks);
     reader.unload();
     HandleRegistry::instance().releaseUnused();
+  }
+}
+
+// A script saved with LF line ends reads line for line as its CR LF twin.
+TEST_F(TextReaderFile, LfScriptsReadAsTheirCrLfTwins) {
+  const auto lfTwin = [](std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+      text.erase(at, 1);
+    }
+    return text;
+  };
+  const std::string long300(300, 'b');
+  const struct {
+    const char* name;
+    std::string crlf;
+    Blocks blocks;
+  } cases[] = {
+      {"blocks and lines", "BLOCK:0\r\none\r\ntwo\r\nBLOCK:1\r\n@P 30\r\nthree\r\n",
+       {{"one", "two"}, {"@P 30", "three"}}},
+      {"empty lines", "BLOCK:0\r\n\r\nA\r\n\r\n", {{"", "A", ""}}},
+      {"no line end after the last line", "BLOCK:0\r\nlast", {{"last"}}},
+      {"Shift-JIS text", "BLOCK:0\r\n" + kMori + kNo + kMichi + kHalfA + "\r\n", {{"森の道ｱ"}}},
+      {"a line over 255 bytes is cut",
+       "BLOCK:0\r\n" + long300 + "\r\nnext\r\n",
+       {{std::string(255, 'b'), "next"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& bytes : {c.crlf, lfTwin(c.crlf)}) {
+      SCOPED_TRACE(bytes.find('\r') == std::string::npos ? "LF" : "CR LF");
+      writeScript(bytes);
+      TextReader reader;
+      reader.load(scriptEntry());
+      EXPECT_EQ(readBack(reader), c.blocks);
+      reader.unload();
+      HandleRegistry::instance().releaseUnused();
+    }
   }
 }
 
