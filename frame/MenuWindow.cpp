@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/DX_Texture.h"
 #include "frame/FontCache.h"
 #include "frame/GameButton.h"
 #include "frame/InputBase.h"
@@ -37,6 +38,18 @@ void MenuWindow::onChildClosed() {}
 void MenuWindow::onDecide(int, int) { close(); }
 
 void MenuWindow::onCursorMoved(int, int) {}
+
+void MenuWindow::setPagedRows(const std::vector<std::string>& texts, int perPage, const std::string& closingRow) {
+  const auto size = static_cast<std::size_t>(perPage);
+  pages.clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i % size == 0) pages.emplace_back();
+    pages.back().push_back(texts[i]);
+    if ((i + 1) % size == 0) pages.back().push_back(closingRow);
+  }
+  if (pages.empty()) pages.emplace_back();
+  if (pages.back().size() < size + 1) pages.back().push_back(closingRow);
+}
 
 void MenuWindow::addRows(const std::vector<std::string>& texts, int x, int y) {
   FontCache::select(fontSize);
@@ -133,8 +146,11 @@ void MenuWindow::takeInput() {
   if (isTrigger(GameButton::Fast)) onDecide(page, kMenuFast);
 }
 
-void MenuWindow::drawRow(int i, const std::string& text) {
-  DrawTextWithFont(frame.x + 10, rowTop(i), text.c_str(), MakeScreenColor(255, 255, 255), FontCache::currentFont());
+void MenuWindow::drawRow(int i, const std::string& text) { drawRowWithIcon(i, nullptr, text, 0, 10); }
+
+void MenuWindow::drawRowWithIcon(int i, DX_Texture* icon, const std::string& text, int iconX, int textX) {
+  if (icon != nullptr) icon->draw(frame.x + iconX, rowTop(i), 1);
+  DrawTextWithFont(frame.x + textX, rowTop(i), text.c_str(), MakeScreenColor(255, 255, 255), FontCache::currentFont());
 }
 
 void MenuWindow::draw(ScreenContext& screen) {

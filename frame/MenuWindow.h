@@ -11,6 +11,7 @@
 #include "frame/DX_Se.h"
 #include "frame/WindowFrame.h"
 
+class DX_Texture;
 class ScreenContext;
 
 // What a menu hands `MenuWindow::onDecide` besides a row (0 and up) for Decide.
@@ -45,6 +46,9 @@ class MenuWindow {
 
   // Appends rows to the current page and fits the frame around them at (x, y).
   void addRows(const std::vector<std::string>& texts, int x, int y);
+  // Replaces the pages: `texts` in pages of `perPage`, each page ending with
+  // `closingRow`; with no texts, one page of the closing row alone.
+  void setPagedRows(const std::vector<std::string>& texts, int perPage, const std::string& closingRow);
   // Closes over the next steps, with the close sound.
   void close();
   // Drops this window and every child below it to closed at once, silently;
@@ -77,6 +81,9 @@ class MenuWindow {
   // Row i of the current page, in white in the current font: its text 10
   // pixels into the box. A menu that shows more in its rows draws them here.
   virtual void drawRow(int i, const std::string& text);
+  // Row i as a list of items shows it: the icon (when there is one) at
+  // `iconX` and the text at `textX`, both from the box's left edge.
+  void drawRowWithIcon(int i, DX_Texture* icon, const std::string& text, int iconX, int textX);
 
  private:
   void takeInput();

@@ -51,17 +51,12 @@ ItemListWindow::~ItemListWindow() {
 
 void ItemListWindow::rebuildRows() {
   const CharacterBag& bag = heroineBag();
-  const auto perPage = static_cast<std::size_t>(kItemsPerPage);
-  pages.clear();
-  for (std::size_t i = 0; i < bag.items.size(); ++i) {
-    if (i % perPage == 0) pages.emplace_back();
-    const ItemSauce* item = bag.items[i].get();
-    const bool worn = item == bag.weapon || item == bag.shield;
-    pages.back().push_back(worn ? equippedLabel(item->name()) : item->name());
-    if ((i + 1) % perPage == 0) pages.back().push_back(kBack);
+  std::vector<std::string> names;
+  for (const auto& item : bag.items) {
+    const bool worn = item.get() == bag.weapon || item.get() == bag.shield;
+    names.push_back(worn ? equippedLabel(item->name()) : item->name());
   }
-  if (pages.empty()) pages.emplace_back();
-  if (pages.back().size() < perPage + 1) pages.back().push_back(kBack);
+  setPagedRows(names, kItemsPerPage, kBack);
 
   const int lastPage = static_cast<int>(pages.size()) - 1;
   if (page > lastPage) page = lastPage;
@@ -97,9 +92,6 @@ void ItemListWindow::onCursorMoved(int movedPage, int movedRow) {
 
 void ItemListWindow::drawRow(int i, const std::string& text) {
   // Every row but the last ("もどる") is an item, with its icon before it.
-  if (i < rowsOnPage() - 1) {
-    ItemSauce* item = heroineBag().getItem(page * kItemsPerPage + i);
-    if (item != nullptr) item->menuIcon().draw(frame.x + kIconX, rowTop(i), 1);
-  }
-  DrawTextWithFont(frame.x + kTextX, rowTop(i), text.c_str(), MakeScreenColor(255, 255, 255), FontCache::currentFont());
+  ItemSauce* item = i < rowsOnPage() - 1 ? heroineBag().getItem(page * kItemsPerPage + i) : nullptr;
+  drawRowWithIcon(i, item != nullptr ? &item->menuIcon() : nullptr, text, kIconX, kTextX);
 }

@@ -52,15 +52,9 @@ VillageBarnItemMenuWindow::~VillageBarnItemMenuWindow() {
 void VillageBarnItemMenuWindow::rebuildRows() {
   if (MessageWindow* messages = messageWindow()) messages->clearInfo();
   selection.assign(items.size(), false);
-  const auto perPage = static_cast<std::size_t>(kItemsPerPage);
-  pages.clear();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i % perPage == 0) pages.emplace_back();
-    pages.back().push_back(items[i]->name());
-    if ((i + 1) % perPage == 0) pages.back().push_back(kDone);
-  }
-  if (pages.empty()) pages.emplace_back();
-  if (pages.back().size() < perPage + 1) pages.back().push_back(kDone);
+  std::vector<std::string> names;
+  for (const auto& item : items) names.push_back(item->name());
+  setPagedRows(names, kItemsPerPage, kDone);
 }
 
 void VillageBarnItemMenuWindow::onDecide(int decidedPage, int choice) {
@@ -91,8 +85,8 @@ void VillageBarnItemMenuWindow::onCursorMoved(int movedPage, int movedRow) {
 void VillageBarnItemMenuWindow::drawRow(int i, const std::string& text) {
   // Every row but the last ("[選択終了]") is an item, with its icon before it.
   const auto n = static_cast<std::size_t>(page * kItemsPerPage + i);
-  if (i < rowsOnPage() - 1 && n < items.size()) items[n]->menuIcon().draw(frame.x + kIconX, rowTop(i), 1);
-  DrawTextWithFont(frame.x + kTextX, rowTop(i), text.c_str(), MakeScreenColor(255, 255, 255), FontCache::currentFont());
+  const bool isItem = i < rowsOnPage() - 1 && n < items.size();
+  drawRowWithIcon(i, isItem ? &items[n]->menuIcon() : nullptr, text, kIconX, kTextX);
 }
 
 void VillageBarnItemMenuWindow::draw(ScreenContext& screen) {
