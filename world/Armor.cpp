@@ -40,14 +40,7 @@ void Armor::init() {
   exp = 50 * L;
   spd = 1.0;
   cooldownReload = kCooldownReload;
-  resetCounters();
-  // Past the notice sign's frames, so that it never shows over a boss.
-  noticeTimer = 999;
-
-  takeBossStep();
-  setState(kIdle);
-  hitFrame = kStrikeFrame;
-  buildMeleeAttack();
+  finishInit(kStrikeFrame);
 }
 
 std::string Armor::name() const { return grade == kGrade ? "暗黒騎士" : std::string(); }
@@ -95,11 +88,8 @@ int Armor::updateSpecial() {
       UnitEffectSlot* slot = world.effects->allocUnitEffectSlot();
       if (slot == nullptr) continue;
       const double phi = facing + i * kPi / 8;
-      auto list = std::make_shared<AttackDataList>();
-      list->assign(new AttackData{3.0 * level, 1.0, 0x210, 30, EffectPool::kSlash}, 1,
-                   AttackDataList::kStopAtFirstMiss, AttackDataList::kOwnsOne);
       *slot = std::make_unique<FireArrow>(world, i == -1, FireArrow::kNoTint, x, y, 0.25 * std::cos(phi),
-                                          -0.25 * std::sin(phi), shared_from_this(), list);
+                                          -0.25 * std::sin(phi), shared_from_this(), fixedBlow(3.0 * level));
     }
   }
   if (!animation.empty() && f >= animation.back().endTime) {

@@ -3,8 +3,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "world/EffectPool.h"
 #include "world/IWorldHost.h"
 #include "world/World.h"
+
+namespace {
+
+// Past the notice sign's frames (1 to 59).
+constexpr int kNoticeNeverShown = 999;
+// Fixed damage; the 0x10 bit tags a monster's attack.
+constexpr int kSpecialBlowFlags = 0x210;
+
+}  // namespace
 
 int Boss::setState(int s) {
   if (BattleUnit::setState(s) != -1) return 0;
@@ -35,7 +45,19 @@ int Boss::updateHurt() {
   return 0;
 }
 
-void Boss::takeBossStep() {
+void Boss::finishInit(int bossHitFrame) {
+  resetCounters();
+  noticeTimer = kNoticeNeverShown;
   constexpr double kStep = 2 * std::numbers::pi / 3;
   move(kStep * std::cos(spd), kStep * std::sin(spd));
+  setState(kIdle);
+  hitFrame = bossHitFrame;
+  buildMeleeAttack();
+}
+
+std::shared_ptr<AttackDataList> Boss::fixedBlow(double value) {
+  auto list = std::make_shared<AttackDataList>();
+  list->assign(new AttackData{value, 1.0, kSpecialBlowFlags, 30, EffectPool::kSlash}, 1,
+               AttackDataList::kStopAtFirstMiss, AttackDataList::kOwnsOne);
+  return list;
 }

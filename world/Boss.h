@@ -3,6 +3,9 @@
 // the four every unit has, and a dying blink whose end ends the floor.
 #pragma once
 
+#include <memory>
+
+#include "world/AttackDataList.h"
 #include "world/Monster.h"
 
 class Boss : public Monster {
@@ -23,6 +26,12 @@ class Boss : public Monster {
   virtual int updateSpecial() = 0;
 
  protected:
-  // 2π/3 along the boss's own speed taken as an angle.
-  void takeBossStep();
+  // The end of every boss's setting up, after its numbers: the counters
+  // cleared (the notice past its sign's frames, so that "!" never shows over
+  // a boss), the first step along its own speed taken as an angle (2π/3
+  // long), awake, the hit frame, and its melee list.
+  void finishInit(int bossHitFrame);
+  // A special attack's list of one entry: fixed damage that always lands
+  // and stuns for 30 frames.
+  static std::shared_ptr<AttackDataList> fixedBlow(double value);
 };

@@ -18,14 +18,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// One entry of fixed damage that always lands and stuns for 30 frames.
-std::shared_ptr<AttackDataList> fixedBlow(double value) {
-  auto list = std::make_shared<AttackDataList>();
-  list->assign(new AttackData{value, 1.0, 0x210, 30, EffectPool::kSlash}, 1, AttackDataList::kStopAtFirstMiss,
-               AttackDataList::kOwnsOne);
-  return list;
-}
-
 }  // namespace
 
 void Qudo::init() {
@@ -40,14 +32,7 @@ void Qudo::init() {
   // The boss all but stands still; its steps only turn it.
   spd = 0.00001;
   cooldownReload = kCooldownReload;
-  resetCounters();
-  // Past the notice sign's frames, so that it never shows over a boss.
-  noticeTimer = 999;
-
-  takeBossStep();
-  setState(kIdle);
-  hitFrame = kBiteFrame;
-  buildMeleeAttack();
+  finishInit(kBiteFrame);
 }
 
 std::string Qudo::name() const { return grade == kGrade ? "クドラ" : std::string(); }
