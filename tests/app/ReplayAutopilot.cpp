@@ -49,6 +49,9 @@ constexpr int kLongestRun = 40000;
 constexpr int kStuckPasses = 120;
 // Close enough to swing at a monster.
 constexpr double kSwingReach = 44;
+// A monster this close is fought off.
+constexpr double kDefendDistance = 96;
+constexpr int kItemsWanted = 2;
 // The second dungeon's row in the village's dungeon menu.
 constexpr int kSecondDungeonRow = 1;
 constexpr int kBarnRow = 1;
@@ -166,6 +169,7 @@ void ReplayAutopilot::stepTitle() {
 // transitions and text through, and Decide now and then turns a page.
 void ReplayAutopilot::stepScene() {
   hold(key::C);
+  hold(key::D);
   if (pass_ > lastSceneDecide_ + 8) {
     hold(key::Z);
     lastSceneDecide_ = pass_;
@@ -240,8 +244,9 @@ void ReplayAutopilot::stepDungeon() {
   World& world = gameContext->world;
   if (!dungeon.isEntered() || world.player == nullptr || world.floorMap == nullptr) return;
   if (dungeon.state != ModeDungeon::Play || main->fadeState != ModeMainGame::kNoFade) {
-    // Menu cuts a fade-out short.
+    // Menu cuts a fade-out short; Fast runs two steps a pass.
     if (dungeon.state != ModeDungeon::Play) hold(key::C);
+    hold(key::D);
     return;
   }
   Character& heroine = *world.player;
@@ -266,13 +271,30 @@ void ReplayAutopilot::stepDungeon() {
   }
   if (!heroine.isAlive()) return fail("the heroine fell");
 
+  if (bagSize_ != 0 && heroine.bag.items.size() > bagSize_) ++pickedUp_;
+  bagSize_ = heroine.bag.items.size();
+  // The first monster met is fought to its end; after that only one that
+  // comes close.
   std::shared_ptr<BattleUnit> monster;
   for (const auto& unit : world.monsters->units) {
-    if (unit->isAlive()) monster = unit;
+    const double dx = unit->x - heroine.x;
+    const double dy = unit->y - heroine.y;
+    const bool close = dx * dx + dy * dy < kDefendDistance * kDefendDistance;
+    if (unit->isAlive() && (heroine.totalExp == 0 || close)) monster = unit;
   }
+  // Her first swing at a monster within reach, both of them in sight.
+  if (!fightShot_ && monster != nullptr && heroine.state == kCharacterAttack) {
+    const double dx = monster->x - heroine.x;
+    const double dy = monster->y - heroine.y;
+    if (dx * dx + dy * dy <= kSwingReach * kSwingReach) {
+      shot("replay_fight");
+      fightShot_ = true;
+    }
+  }
+  // Two items are enough: a drink to drink and something for the barn.
   Item* item = nullptr;
   for (const auto& slot : world.floorItems->items) {
-    if (slot != nullptr && slot->isResting() && item == nullptr) item = slot.get();
+    if (slot != nullptr && slot->isResting() && item == nullptr && pickedUp_ < kItemsWanted) item = slot.get();
   }
   const FieldEffect* stairs = nullptr;
   for (const auto& effect : world.fieldEffects->effects) {
@@ -295,11 +317,10 @@ void ReplayAutopilot::stepDungeon() {
     press(key::C);
     return;
   }
+  // Walking and fighting go at two steps a pass. Never with a window open:
+  // both steps of a pass would take the same press.
+  hold(key::D);
   if (monster != nullptr) {
-    if (!fightShot_ && monster->hp < monster->maxHp) {
-      shot("replay_fight");
-      fightShot_ = true;
-    }
     const double dx = monster->x - heroine.x;
     const double dy = monster->y - heroine.y;
     if (dx * dx + dy * dy > kSwingReach * kSwingReach) {

@@ -3,13 +3,16 @@
 // chooses the keys of the next pass, which it both holds on the host and
 // writes into the script. It only ever presses keys. Its way through the
 // game: a new game from the title, the opening, every floor of the first
-// dungeon (the floor's monster fought until it dies, every item walked over,
-// the first drink drunk from the menu, the stairs taken), the clear scene,
-// the village with one item deposited in the barn, and the second dungeon
-// until its first floor is in play. It also names the passes whose frames
-// become golden pictures.
+// dungeon (the first monster met fought until it dies and later ones when
+// they come close, the first two items walked over, the first drink drunk
+// from the menu once she is hurt, the stairs taken), the clear scene, the
+// village with one item deposited in the barn, and the second dungeon
+// until its first floor is in play. Fast is held through scenes, fades,
+// walks and fights, never while a window takes input. It also names the
+// passes whose frames become golden pictures.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "support/ReplayScript.h"
@@ -69,7 +72,6 @@ class ReplayAutopilot {
   bool menuShot_ = false;
   bool villageShot_ = false;
   bool barnShot_ = false;
-  bool kills_ = false;
   bool drunk_ = false;
   bool deposited_ = false;
   bool depositMarked_ = false;
@@ -77,4 +79,6 @@ class ReplayAutopilot {
   int lastX_ = 0;
   int lastY_ = 0;
   int stillSince_ = 0;
+  std::size_t bagSize_ = 0;
+  int pickedUp_ = 0;
 };

@@ -72,7 +72,6 @@ class MilestoneLog {
     const auto* main = dynamic_cast<ModeMainGame*>(mode);
     if (main == nullptr || gameContext == nullptr) return;
     World& world = gameContext->world;
-    if (SaveData::instance().record.dungeonCleared(1)) once("dungeon 1 cleared");
     if (world.player != nullptr) observeHeroine(*world.player, dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr);
     if (auto* dungeon = dynamic_cast<ModeDungeon*>(gameContext->topMode);
         dungeon != nullptr && dungeon->isEntered() && world.dungeon != nullptr && world.floorMap != nullptr) {
@@ -80,8 +79,14 @@ class MilestoneLog {
           "dungeon " + std::to_string(world.dungeon->id) + " floor " + std::to_string(world.floorMap->floor);
       floor_ = floor;
       if (dungeon->state == ModeDungeon::Play && main->fadeState == ModeMainGame::kNoFade) once(floor + " in play");
-      if (dungeon->state == ModeDungeon::FloorEnd) once(floor + " ended");
+      // Ended: the end is due, or the next floor is (the end can pass
+      // within one pass when Fast runs two steps in it).
+      const bool played = seen_.contains(floor + " in play");
+      if (dungeon->state == ModeDungeon::FloorEnd || (played && dungeon->state == ModeDungeon::NextFloor)) {
+        once(floor + " ended");
+      }
     }
+    if (SaveData::instance().record.dungeonCleared(1)) once("dungeon 1 cleared");
     if (dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr) once("village");
   }
 
