@@ -8,12 +8,15 @@
 
 #include "frame/Camera.h"
 #include "frame/GameMain.h"
+#include "frame/SaveData.h"
+#include "platform/Canvas.h"
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
 #include "scenes/ItemListWindow.h"
 #include "scenes/ItemMenuWindow.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeDungeon.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeOP.h"
@@ -43,6 +46,8 @@ namespace {
 constexpr int kTitleShown = 70;
 // Passes into a floor's play before its picture is taken.
 constexpr int kSettle = 12;
+// Passes from the clear scene's picture to the shot of its first lines.
+constexpr int kClearTextDelay = 6;
 // A run longer than this has lost its way.
 constexpr int kLongestRun = 40000;
 // Standing still this long while walking means she is caught on something.
@@ -67,6 +72,13 @@ int drinkInBag(const CharacterBag& bag) {
     if (isDrink(bag.items[i].get())) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool mostlyLit(const platform::Canvas& frame) {
+  constexpr int kPixels = platform::Canvas::kWidth * platform::Canvas::kHeight;
+  int lit = 0;
+  for (int i = 0; i < kPixels; ++i) lit += (frame.pixels()[i] & 0xFFFFFFu) != 0;
+  return lit > kPixels / 2;
 }
 
 MenuWindow* deepestOpen(MenuWindow* menu) {
@@ -137,18 +149,18 @@ void ReplayAutopilot::fail(const std::string& why) {
   host_.holdKey(key::Escape, pass_ + 1, pass_ + 1);
 }
 
-void ReplayAutopilot::step(int pass) {
+void ReplayAutopilot::step(int pass, const platform::Canvas& frame) {
   pass_ = pass;
   if (finished_) return;
   if (pass_ > kLongestRun) return fail("the run went on too long");
   if (pass_ < waitUntil_) return;
   IGameMode* mode = currentMode();
   if (dynamic_cast<ModeTitle*>(mode) != nullptr) return stepTitle();
-  if (dynamic_cast<ModeOP*>(mode) != nullptr) return stepScene();
+  if (dynamic_cast<ModeOP*>(mode) != nullptr) return stepScene(frame);
   if (dynamic_cast<ModeMainGame*>(mode) == nullptr || gameContext == nullptr || gameContext->topMode == nullptr) return;
   if (dynamic_cast<ModeDungeon*>(gameContext->topMode) != nullptr) return stepDungeon();
   if (dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr) return stepVillage();
-  stepScene();
+  stepScene(frame);
 }
 
 // "はじめから", then the first slot: a new game.
@@ -167,7 +179,19 @@ void ReplayAutopilot::stepTitle() {
 
 // The opening, a title card or a story scene: Menu held runs its
 // transitions and text through, and Decide now and then turns a page.
-void ReplayAutopilot::stepScene() {
+void ReplayAutopilot::stepScene(const platform::Canvas& frame) {
+  // The first dungeon's clear scene, once its picture is up.
+  const auto* main = dynamic_cast<ModeMainGame*>(currentMode());
+  if (!clearShot_ && main != nullptr && main->fadeState == ModeMainGame::kNoFade &&
+      dynamic_cast<ModeEvent*>(gameContext->topMode) != nullptr && SaveData::instance().record.dungeonCleared(1) &&
+      !villageShot_ && mostlyLit(frame)) {
+    // A few steps on, the first lines stand over the picture.
+    if (clearLitAt_ < 0) clearLitAt_ = pass_;
+    if (pass_ >= clearLitAt_ + kClearTextDelay) {
+      shot("replay_dungeon1_clear");
+      clearShot_ = true;
+    }
+  }
   hold(key::C);
   hold(key::D);
   if (pass_ > lastSceneDecide_ + 8) {

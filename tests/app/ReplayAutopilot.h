@@ -18,6 +18,7 @@
 #include "support/ReplayScript.h"
 
 namespace platform {
+class Canvas;
 class HeadlessHost;
 }
 class MenuWindow;
@@ -28,7 +29,7 @@ class ReplayAutopilot {
   ReplayAutopilot(platform::HeadlessHost& host, testsupport::ReplayScript& script) : host_(host), script_(script) {}
 
   // Called with each presented frame, in the pass that presented it.
-  void step(int pass);
+  void step(int pass, const platform::Canvas& frame);
 
   // The run reached its goal and the end pass is set.
   bool finished() const { return finished_; }
@@ -42,7 +43,7 @@ class ReplayAutopilot {
   void hold(int key);
   void shot(const std::string& name);
   void stepTitle();
-  void stepScene();
+  void stepScene(const platform::Canvas& frame);
   void stepDungeon();
   void stepDungeonMenu(World& world);
   void stepVillage();
@@ -69,6 +70,8 @@ class ReplayAutopilot {
   int playFloorKey_ = -1;
   bool floorShot_ = false;
   bool fightShot_ = false;
+  bool clearShot_ = false;
+  int clearLitAt_ = -1;
   bool menuShot_ = false;
   bool villageShot_ = false;
   bool barnShot_ = false;

@@ -177,7 +177,7 @@ class ReplayEndToEndGolden : public ::testing::Test {
     host.onPresent([&](const platform::Canvas& canvas, int) {
       const int pass = host.passes();
       log.observe(pass);
-      if (pilot != nullptr) pilot->step(pass);
+      if (pilot != nullptr) pilot->step(pass, canvas);
       for (const auto& shot : shots) {
         if (shot.pass == pass) result.shots.emplace_back(shot.text, canvas);
       }
