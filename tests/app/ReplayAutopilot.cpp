@@ -396,7 +396,12 @@ void ReplayAutopilot::stepDungeonMenu(World& world) {
 void ReplayAutopilot::stepVillage() {
   auto& village = dynamic_cast<ModeVillage&>(*gameContext->topMode);
   const auto* main = dynamic_cast<ModeMainGame*>(currentMode());
-  if (!village.isEntered() || village.menu == nullptr || main->fadeState != ModeMainGame::kNoFade) return;
+  if (!village.isEntered() || village.menu == nullptr) return;
+  if (main->fadeState != ModeMainGame::kNoFade) {
+    // The fade runs at two steps a pass; no window takes input meanwhile.
+    hold(key::D);
+    return;
+  }
   MenuWindow* open = deepestOpen(village.menu.get());
   if (open == nullptr || open->openFrames < MenuWindow::kAnimationSteps) return;
   CharacterBag& bag = gameContext->world.player->bag;
