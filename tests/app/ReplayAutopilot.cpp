@@ -16,8 +16,8 @@
 #include "scenes/GameContext.h"
 #include "scenes/ItemListWindow.h"
 #include "scenes/ItemMenuWindow.h"
-#include "scenes/ModeEvent.h"
 #include "scenes/ModeDungeon.h"
+#include "scenes/ModeEvent.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/ModeOP.h"
 #include "scenes/ModeTitle.h"
@@ -63,7 +63,8 @@ constexpr int kBarnRow = 1;
 constexpr int kDepositRow = 0;
 
 bool isDrink(const ItemSauce* item) {
-  return dynamic_cast<const PotHpItem*>(item) != nullptr || dynamic_cast<const PotStatusItem*>(item) != nullptr;
+  return dynamic_cast<const PotHpItem*>(item) != nullptr ||
+         dynamic_cast<const PotStatusItem*>(item) != nullptr;
 }
 
 // The first drink in the bag, or -1.
@@ -88,14 +89,16 @@ MenuWindow* deepestOpen(MenuWindow* menu) {
 }
 
 FloorTile tileOf(double x, double y) {
-  return {static_cast<int>(std::floor(x / FloorMap::kTilePixels)), static_cast<int>(std::floor(y / FloorMap::kTilePixels))};
+  return {static_cast<int>(std::floor(x / FloorMap::kTilePixels)),
+          static_cast<int>(std::floor(y / FloorMap::kTilePixels))};
 }
 
 double tileCentre(int tile) { return tile * FloorMap::kTilePixels + FloorMap::kTilePixels / 2.0; }
 
 // The tiles from `from` to `to` over open cells, both ends included; empty
 // when there is no way. Tiles in `avoid` are only entered as the goal.
-std::vector<FloorTile> findPath(const FloorMap& map, FloorTile from, FloorTile to, const std::vector<FloorTile>& avoid) {
+std::vector<FloorTile> findPath(const FloorMap& map, FloorTile from, FloorTile to,
+                                const std::vector<FloorTile>& avoid) {
   constexpr int n = FloorMap::kSize;
   const auto inside = [](FloorTile t) { return t.x >= 0 && t.y >= 0 && t.x < n && t.y < n; };
   if (!inside(from) || !inside(to)) return {};
@@ -110,7 +113,8 @@ std::vector<FloorTile> findPath(const FloorMap& map, FloorTile from, FloorTile t
     if (at == to) break;
     for (const FloorTile step : kSteps) {
       const FloorTile next{at.x + step.x, at.y + step.y};
-      if (!inside(next) || cameFrom[index(next)] >= 0 || map.cellKindAt(next.x, next.y) == kEmptyCell) continue;
+      if (!inside(next) || cameFrom[index(next)] >= 0 || map.cellKindAt(next.x, next.y) == kEmptyCell)
+        continue;
       bool avoided = false;
       for (const FloorTile& a : avoid) avoided |= a == next && !(next == to);
       if (avoided) continue;
@@ -157,7 +161,9 @@ void ReplayAutopilot::step(int pass, const platform::Canvas& frame) {
   IGameMode* mode = currentMode();
   if (dynamic_cast<ModeTitle*>(mode) != nullptr) return stepTitle();
   if (dynamic_cast<ModeOP*>(mode) != nullptr) return stepScene(frame);
-  if (dynamic_cast<ModeMainGame*>(mode) == nullptr || gameContext == nullptr || gameContext->topMode == nullptr) return;
+  if (dynamic_cast<ModeMainGame*>(mode) == nullptr || gameContext == nullptr ||
+      gameContext->topMode == nullptr)
+    return;
   if (dynamic_cast<ModeDungeon*>(gameContext->topMode) != nullptr) return stepDungeon();
   if (dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr) return stepVillage();
   stepScene(frame);
@@ -183,8 +189,8 @@ void ReplayAutopilot::stepScene(const platform::Canvas& frame) {
   // The first dungeon's clear scene, once its picture is up.
   const auto* main = dynamic_cast<ModeMainGame*>(currentMode());
   if (!clearShot_ && main != nullptr && main->fadeState == ModeMainGame::kNoFade &&
-      dynamic_cast<ModeEvent*>(gameContext->topMode) != nullptr && SaveData::instance().record.dungeonCleared(1) &&
-      !villageShot_ && mostlyLit(frame)) {
+      dynamic_cast<ModeEvent*>(gameContext->topMode) != nullptr &&
+      SaveData::instance().record.dungeonCleared(1) && !villageShot_ && mostlyLit(frame)) {
     // A few steps on, the first lines stand over the picture.
     if (clearLitAt_ < 0) clearLitAt_ = pass_;
     if (pass_ >= clearLitAt_ + kClearTextDelay) {
@@ -318,7 +324,8 @@ void ReplayAutopilot::stepDungeon() {
   // Two items are enough: a drink to drink and something for the barn.
   Item* item = nullptr;
   for (const auto& slot : world.floorItems->items) {
-    if (slot != nullptr && slot->isResting() && item == nullptr && pickedUp_ < kItemsWanted) item = slot.get();
+    if (slot != nullptr && slot->isResting() && item == nullptr && pickedUp_ < kItemsWanted)
+      item = slot.get();
   }
   const FieldEffect* stairs = nullptr;
   for (const auto& effect : world.fieldEffects->effects) {
@@ -433,7 +440,8 @@ void ReplayAutopilot::stepVillage() {
       barnShot_ = true;
     }
     if (choose(*list, static_cast<int>(list->pages[0].size()) - 1)) depositMarked_ = true;
-  } else if (auto* dungeons = dynamic_cast<VillageDungeonMenuWindow*>(open); dungeons != nullptr && deposited_) {
+  } else if (auto* dungeons = dynamic_cast<VillageDungeonMenuWindow*>(open);
+             dungeons != nullptr && deposited_) {
     choose(*dungeons, kSecondDungeonRow);
   } else {
     press(key::X);

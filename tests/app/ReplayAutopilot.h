@@ -20,13 +20,14 @@
 namespace platform {
 class Canvas;
 class HeadlessHost;
-}
+}  // namespace platform
 class MenuWindow;
 class World;
 
 class ReplayAutopilot {
  public:
-  ReplayAutopilot(platform::HeadlessHost& host, testsupport::ReplayScript& script) : host_(host), script_(script) {}
+  ReplayAutopilot(platform::HeadlessHost& host, testsupport::ReplayScript& script)
+      : host_(host), script_(script) {}
 
   // Called with each presented frame, in the pass that presented it.
   void step(int pass, const platform::Canvas& frame);

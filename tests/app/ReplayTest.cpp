@@ -18,7 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,7 +58,9 @@ constexpr std::uint64_t kRecordingSeed = 20261215;
 // The autopilot starts a new game in the first slot.
 constexpr int kSlot = 0;
 
-std::string describe(const ReplayScript::AtPass& at) { return "\"" + at.text + "\" in pass " + std::to_string(at.pass); }
+std::string describe(const ReplayScript::AtPass& at) {
+  return "\"" + at.text + "\" in pass " + std::to_string(at.pass);
+}
 
 // What the run went through, read from the game after every frame; the
 // texts are the script's milestones.
@@ -72,13 +74,15 @@ class MilestoneLog {
     const auto* main = dynamic_cast<ModeMainGame*>(mode);
     if (main == nullptr || gameContext == nullptr) return;
     World& world = gameContext->world;
-    if (world.player != nullptr) observeHeroine(*world.player, dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr);
+    if (world.player != nullptr)
+      observeHeroine(*world.player, dynamic_cast<ModeVillage*>(gameContext->topMode) != nullptr);
     if (auto* dungeon = dynamic_cast<ModeDungeon*>(gameContext->topMode);
         dungeon != nullptr && dungeon->isEntered() && world.dungeon != nullptr && world.floorMap != nullptr) {
       const std::string floor =
           "dungeon " + std::to_string(world.dungeon->id) + " floor " + std::to_string(world.floorMap->floor);
       floor_ = floor;
-      if (dungeon->state == ModeDungeon::Play && main->fadeState == ModeMainGame::kNoFade) once(floor + " in play");
+      if (dungeon->state == ModeDungeon::Play && main->fadeState == ModeMainGame::kNoFade)
+        once(floor + " in play");
       // Ended: the end is due, or the next floor is (the end can pass
       // within one pass when Fast runs two steps in it).
       const bool played = seen_.contains(floor + " in play");
@@ -188,7 +192,8 @@ class ReplayEndToEndGolden : public ::testing::Test {
     result.save = readBytes(SelectSaveMenuWindow::saveFileName(kSlot));
     if (pilot != nullptr) {
       result.autopilotFailure = pilot->failure();
-      if (!pilot->finished()) result.autopilotFailure = "the game ended before the autopilot reached its goal";
+      if (!pilot->finished())
+        result.autopilotFailure = "the game ended before the autopilot reached its goal";
       recording->marks = result.marks;
     }
     return result;
@@ -208,7 +213,8 @@ void expectMilestones(const std::vector<ReplayScript::AtPass>& expected,
     if (expected[i] == actual[i]) continue;
     ADD_FAILURE() << "the run left the recording at milestone " << i << ": expected " << describe(expected[i])
                   << ", got " << describe(actual[i])
-                  << (i > 0 ? "; the last one reached as recorded was " + describe(expected[i - 1]) : std::string());
+                  << (i > 0 ? "; the last one reached as recorded was " + describe(expected[i - 1])
+                            : std::string());
     return;
   }
   if (expected.size() > common) {
@@ -224,10 +230,12 @@ bool hasMilestone(const std::vector<ReplayScript::AtPass>& marks, const std::str
 
 void expectSameSave(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& actual) {
   ASSERT_EQ(actual.size(), SaveRecord::kSize) << "the save file was not written whole";
-  ASSERT_EQ(expected.size(), SaveRecord::kSize) << "the reference save " << kReferenceSave << " is not a save";
+  ASSERT_EQ(expected.size(), SaveRecord::kSize)
+      << "the reference save " << kReferenceSave << " is not a save";
   const auto [e, a] = std::mismatch(expected.begin(), expected.end(), actual.begin());
   EXPECT_TRUE(e == expected.end()) << "the save differs from " << kReferenceSave << " first at byte "
-                                   << (e - expected.begin()) << ": expected " << int(*e) << ", got " << int(*a);
+                                   << (e - expected.begin()) << ": expected " << static_cast<int>(*e)
+                                   << ", got " << static_cast<int>(*a);
 }
 
 TEST_F(ReplayEndToEndGolden, TheRecordedRunFromTheTitleToTheSecondDungeonPlaysTheSame) {
@@ -244,7 +252,8 @@ TEST_F(ReplayEndToEndGolden, TheRecordedRunFromTheTitleToTheSecondDungeonPlaysTh
       ASSERT_TRUE(out.good()) << "could not write " << kScriptFile;
     }
     std::ofstream(kReferenceSave, std::ios::binary)
-        .write(reinterpret_cast<const char*>(recorded.save.data()), static_cast<std::streamsize>(recorded.save.size()));
+        .write(reinterpret_cast<const char*>(recorded.save.data()),
+               static_cast<std::streamsize>(recorded.save.size()));
   }
 
   std::ifstream in(kScriptFile);
@@ -257,10 +266,10 @@ TEST_F(ReplayEndToEndGolden, TheRecordedRunFromTheTitleToTheSecondDungeonPlaysTh
   expectMilestones(script.marks, played.marks);
 
   // The recording itself covers the story it is meant to.
-  for (const char* due : {"title", "opening", "dungeon 1 floor 1 in play", "a monster killed on dungeon 1",
-                          "picked up", "used", "dungeon 1 floor 1 ended", "dungeon 1 floor 2 ended",
-                          "dungeon 1 floor 3 ended", "dungeon 1 cleared", "village", "deposited",
-                          "dungeon 2 floor 1 in play"}) {
+  for (const char* due :
+       {"title", "opening", "dungeon 1 floor 1 in play", "a monster killed on dungeon 1", "picked up", "used",
+        "dungeon 1 floor 1 ended", "dungeon 1 floor 2 ended", "dungeon 1 floor 3 ended", "dungeon 1 cleared",
+        "village", "deposited", "dungeon 2 floor 1 in play"}) {
     EXPECT_TRUE(hasMilestone(played.marks, due)) << "the run never reached \"" << due << "\"";
   }
   EXPECT_FALSE(hasMilestone(played.marks, "the heroine fell"));
@@ -269,7 +278,8 @@ TEST_F(ReplayEndToEndGolden, TheRecordedRunFromTheTitleToTheSecondDungeonPlaysTh
   // A differing frame is written beside the test program, not into the
   // temporary folder that goes with the test.
   fs::current_path(startFolder);
-  for (const auto& [name, canvas] : played.shots) EXPECT_TRUE(testsupport::matchesGolden(canvas, name)) << name;
+  for (const auto& [name, canvas] : played.shots)
+    EXPECT_TRUE(testsupport::matchesGolden(canvas, name)) << name;
   fs::current_path(folder.path());
 
   expectSameSave(readBytes(kReferenceSave), played.save);

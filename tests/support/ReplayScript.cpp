@@ -89,10 +89,12 @@ bool readReplayScript(std::istream& in, ReplayScript& script, std::string& error
     } else if (word == "key") {
       ReplayScript::Hold hold;
       std::string name;
-      if (!(fields >> hold.first >> hold.last >> name)) return fail("a key needs its first pass, last pass and name");
+      if (!(fields >> hold.first >> hold.last >> name))
+        return fail("a key needs its first pass, last pass and name");
       hold.key = keyByName(name);
       if (hold.key < 0) return fail("unknown key \"" + name + "\"");
-      if (hold.first < 1 || hold.last < hold.first) return fail("passes must count from 1 and not run backwards");
+      if (hold.first < 1 || hold.last < hold.first)
+        return fail("passes must count from 1 and not run backwards");
       script.holds.push_back(hold);
     } else if (word == "shot" || word == "mark") {
       ReplayScript::AtPass at;
@@ -137,10 +139,13 @@ void writeReplayScript(std::ostream& out, const ReplayScript& script) {
                      "key " + std::to_string(hold.first) + ' ' + std::to_string(hold.last) + ' ' +
                          replayKeyName(hold.key)});
   }
-  for (const auto& shot : script.shots) lines.push_back({shot.pass, 0, "shot " + std::to_string(shot.pass) + ' ' + shot.text});
-  for (const auto& mark : script.marks) lines.push_back({mark.pass, 1, "mark " + std::to_string(mark.pass) + ' ' + mark.text});
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const Line& a, const Line& b) { return a.pass != b.pass ? a.pass < b.pass : a.order < b.order; });
+  for (const auto& shot : script.shots)
+    lines.push_back({shot.pass, 0, "shot " + std::to_string(shot.pass) + ' ' + shot.text});
+  for (const auto& mark : script.marks)
+    lines.push_back({mark.pass, 1, "mark " + std::to_string(mark.pass) + ' ' + mark.text});
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    return a.pass != b.pass ? a.pass < b.pass : a.order < b.order;
+  });
   for (const auto& line : lines) out << line.text << '\n';
   out << "end " << script.endPass << '\n';
 }
