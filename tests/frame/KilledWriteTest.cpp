@@ -1,7 +1,8 @@
 // A save slot and the settings file survive the game being killed at any
 // moment of writing them. A child process writes through the game's own code
-// while the parent kills it (SIGKILL) after a seeded random delay that spans
-// the whole write, from before its first byte to after its rename; the file
+// while the parent kills it (SIGKILL) after a seeded random delay; the kills
+// span the whole write, from before its first byte to after its rename, and
+// half of them are timed from the appearance of its temporary file. The file
 // must then hold the old record or the new one, whole, and read back through
 // the game's loader as that record. What a killed write leaves behind is
 // removed by the next start of the game, which keeps the file itself.
@@ -54,7 +55,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTrials = 1000;
 constexpr int kCalibrationRuns = 15;
 constexpr std::uint32_t kSeed = 20261215;
-constexpr const char* kRehearsalFolder = "rehearsal";
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -135,7 +135,7 @@ SaveRecord fullSaveRecord(std::uint32_t seed) {
 std::string fileForm(const SaveRecord& record) {
   std::string bytes(SaveRecord::kSize, '\0');
   record.toBytes(std::span<std::uint8_t, SaveRecord::kSize>(reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                                           SaveRecord::kSize));
+                                                            SaveRecord::kSize));
   return bytes;
 }
 
@@ -176,7 +176,8 @@ std::vector<std::string> temporaryFilesOf(const Writer& writer, pid_t pid = 0) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(writer.folder)) {
     const std::string entryName = entry.path().filename().string();
-    if (entryName.starts_with(prefix) && platform::temporaryTarget(entryName) == name) found.push_back(entryName);
+    if (entryName.starts_with(prefix) && platform::temporaryTarget(entryName) == name)
+      found.push_back(entryName);
   }
   return found;
 }
@@ -189,15 +190,10 @@ fs::path trialBase() {
 }
 
 std::int64_t median(std::vector<std::int64_t>& values) {
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                   values.end());
   return values[values.size() / 2];
 }
-
-struct WriteTiming {
-  std::int64_t createdNs = 0;  // 0: not measured
-  std::int64_t renamedNs = 0;
-  std::int64_t endedNs = 0;
-};
 
 // Whether the child has ended, leaving it to be reaped.
 bool hasEnded(pid_t pid) {
@@ -205,13 +201,69 @@ bool hasEnded(pid_t pid) {
   return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 
+// Sees a writer's temporary file appear in its folder and the rename over
+// the target, as they happen. Where the folder cannot be watched it sees
+// nothing, and the kills aimed at the temporary file are timed from the start.
+class FolderWatch {
+ public:
+  FolderWatch(const std::string& folder, const std::string& target)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), target_(target) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  bool works() const { return fd_ >= 0; }
+
+  // Forgets what was seen; from now on only the writer `pid` counts.
+  void follow(pid_t pid) {
+    poll();
+    temporaryPrefix_ = target_ + ".tmp-" + std::to_string(pid) + "-";
+    createdNs_ = renamedNs_ = 0;
+  }
+  // Reads what happened since the last look; the moments are when it was seen.
+  void poll() {
+    if (fd_ < 0) return;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t size = 0; (size = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      take(buffer, size);
+    }
+  }
+  std::int64_t createdNs() const { return createdNs_; }  // 0: not seen
+  std::int64_t renamedNs() const { return renamedNs_; }
+
+ private:
+  void take(const char* buffer, ssize_t size) {
+    for (ssize_t at = 0; at < size;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const std::string_view name = event->len > 0 ? event->name : "";
+      if ((event->mask & IN_CREATE) != 0 && createdNs_ == 0 && name.starts_with(temporaryPrefix_)) {
+        createdNs_ = nowNs();
+      }
+      if ((event->mask & IN_MOVED_TO) != 0 && createdNs_ != 0 && name == target_) renamedNs_ = nowNs();
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+
+  int fd_;
+  std::string target_;
+  std::string temporaryPrefix_ = "/";  // matches nothing until a writer is followed
+  std::int64_t createdNs_ = 0;
+  std::int64_t renamedNs_ = 0;
+};
+
 class KilledWriteEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(memory, MAP_FAILED);
     shared_ = new (memory) Shared;
-    fs::create_directory(kRehearsalFolder);
   }
   void TearDown() override {
     if (shared_ != nullptr) {
@@ -234,12 +286,6 @@ class KilledWriteEndToEnd : public ::testing::Test {
     shared_->writeEndedNs.store(0);
     const pid_t pid = ::fork();
     if (pid == 0) {
-      // A first write in another folder takes the new process's first
-      // touches of its memory, which cost more than the write itself, so
-      // that the write under test runs at the pace of a game long under way.
-      if (::chdir(kRehearsalFolder) != 0) ::_exit(2);
-      writer.write();
-      if (::chdir("..") != 0) ::_exit(2);
       shared_->ready.store(1, std::memory_order_release);
       while (shared_->go.load(std::memory_order_acquire) == 0) {
       }
@@ -254,48 +300,37 @@ class KilledWriteEndToEnd : public ::testing::Test {
     return pid;
   }
 
-  // When, from the start signal, an undisturbed write's temporary file
-  // appears, when it is renamed over the target, and when the write returns:
-  // the medians of a few runs, with the parent busy as in the trials. Where
-  // the folder cannot be watched, the whole write stands for the file's life.
-  WriteTiming measureWrite(const Writer& writer) {
-    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch >= 0 && ::inotify_add_watch(watch, writer.folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
-      ::close(watch);
-      watch = -1;
-    }
-    const std::string name = fs::path(writer.target).filename().string();
-    std::vector<std::int64_t> created, renamed, ended;
+  bool writerRuns(pid_t pid) const {
+    return shared_->writeEndedNs.load(std::memory_order_acquire) == 0 && !hasEnded(pid);
+  }
+
+  // How long undisturbed writes take from the start signal to their return,
+  // and how long their temporary files live as seen by `watch`: the medians
+  // of a few runs, with the parent busy as in the trials.
+  struct WriteTiming {
+    std::int64_t writeNs = 0;  // 0: no write was seen through
+    std::int64_t temporaryLifeNs = 0;
+  };
+  WriteTiming measureWrite(const Writer& writer, FolderWatch& watch) {
+    std::vector<std::int64_t> writes, lives;
     for (int run = 0; run < kCalibrationRuns; ++run) {
       writer.prepare(run % 2);
       const pid_t pid = startWriter(writer);
       if (pid < 0) break;
-      const std::string temporaryPrefix = name + ".tmp-" + std::to_string(pid) + "-";
-      std::int64_t createdNs = 0, renamedNs = 0;
+      watch.follow(pid);
       const std::int64_t start = nowNs();
       shared_->go.store(1, std::memory_order_release);
-      while (shared_->writeEndedNs.load(std::memory_order_acquire) == 0 && !hasEnded(pid)) {
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t size = watch >= 0 ? ::read(watch, buffer, sizeof buffer) : 0;
-        for (ssize_t at = 0; at < size;) {
-          const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-          const std::string_view eventName = event->len > 0 ? event->name : "";
-          if ((event->mask & IN_CREATE) != 0 && eventName.starts_with(temporaryPrefix)) createdNs = nowNs();
-          if ((event->mask & IN_MOVED_TO) != 0 && eventName == name) renamedNs = nowNs();
-          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-      }
-      const std::int64_t endedNs = shared_->writeEndedNs.load();
+      while (writerRuns(pid)) watch.poll();
+      watch.poll();
       int status = 0;
       ::waitpid(pid, &status, 0);
-      if (endedNs == 0) continue;
-      created.push_back(createdNs != 0 ? createdNs - start : 0);
-      renamed.push_back(renamedNs != 0 ? renamedNs - start : endedNs - start);
-      ended.push_back(endedNs - start);
+      if (const std::int64_t ended = shared_->writeEndedNs.load(); ended != 0)
+        writes.push_back(ended - start);
+      if (watch.createdNs() != 0 && watch.renamedNs() != 0)
+        lives.push_back(watch.renamedNs() - watch.createdNs());
     }
-    if (watch >= 0) ::close(watch);
-    if (ended.empty()) return {};
-    return {median(created), median(renamed), median(ended)};
+    if (writes.empty()) return {};
+    return {median(writes), lives.empty() ? 0 : median(lives)};
   }
 
   // Kills `kTrials` writes of `writer` and checks each file; then starts the
@@ -312,35 +347,39 @@ class KilledWriteEndToEnd : public ::testing::Test {
     ASSERT_NE(expected[0], expected[1]);
     ASSERT_TRUE(temporaryFilesOf(writer).empty());
 
-    const WriteTiming timing = measureWrite(writer);
-    ASSERT_GT(timing.endedNs, 0) << "the undisturbed writes were not seen through";
-    // Half the kills spread from the start signal to a third past the end of
-    // the write: early ones land before its first byte, late ones after its
-    // rename. The other half fall where the temporary file exists, widened by
-    // half its life on each side, where a torn file would come from; that
-    // stretch is short beside the rest, and kills spread evenly would seldom
-    // reach it.
-    const std::int64_t spanNs = timing.endedNs + timing.endedNs / 3;
-    const std::int64_t margin = std::max<std::int64_t>(timing.renamedNs - timing.createdNs, 0) / 2;
+    FolderWatch watch(writer.folder, fs::path(writer.target).filename().string());
+    const WriteTiming timing = measureWrite(writer, watch);
+    ASSERT_GT(timing.writeNs, 0) << "the undisturbed writes did not end";
+    // Half the kills fall anywhere from the start signal to a third past the
+    // measured end of the write: early ones land before its first byte, late
+    // ones after its rename. The temporary file lives only a small part of
+    // that, and on a busy machine its moment wanders, so the other half are
+    // timed from the moment the file is seen to appear, over twice its
+    // measured life: there a torn file would come from.
+    const std::int64_t spanNs = timing.writeNs + timing.writeNs / 3;
+    const std::int64_t aimedSpanNs = std::max<std::int64_t>(2 * timing.temporaryLifeNs, 1000);
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<std::int64_t> anyDelay(0, spanNs);
-    std::uniform_int_distribution<std::int64_t> midDelay(std::max<std::int64_t>(timing.createdNs - margin, 0),
-                                                         timing.renamedNs + margin);
-    std::bernoulli_distribution aimed(0.5);
+    std::uniform_int_distribution<std::int64_t> aimedDelay(0, aimedSpanNs);
+    std::bernoulli_distribution aimed(watch.works() ? 0.5 : 0.0);
     int before = 0, midWrite = 0, after = 0, finished = 0;
     int leftEmpty = 0, leftPart = 0, leftWhole = 0;  // the temporary files left mid-write
     int current = expected[0] == readFile(writer.target) ? 0 : 1;
     for (int trial = 0; trial < kTrials; ++trial) {
-      SCOPED_TRACE("trial " + std::to_string(trial) + " of seed " + std::to_string(kSeed) + ", kills within " +
-                   std::to_string(spanNs) + " ns");
+      SCOPED_TRACE("trial " + std::to_string(trial) + " of seed " + std::to_string(kSeed));
       const int next = 1 - current;
       writer.prepare(next);
-      const std::int64_t delay = aimed(random) ? midDelay(random) : anyDelay(random);
+      const bool aimedAtTheFile = aimed(random);
+      const std::int64_t delay = aimedAtTheFile ? aimedDelay(random) : anyDelay(random);
       const pid_t pid = startWriter(writer);
       ASSERT_GE(pid, 0) << "fork failed";
-      const Clock::time_point start = Clock::now();
+      watch.follow(pid);
       shared_->go.store(1, std::memory_order_release);
+      if (aimedAtTheFile) {
+        while (watch.createdNs() == 0 && writerRuns(pid)) watch.poll();
+      }
       // Waited out on the clock: a sleep would round the short delays up.
+      const Clock::time_point start = Clock::now();
       while (Clock::now() - start < std::chrono::nanoseconds(delay)) {
       }
       ::kill(pid, SIGKILL);
@@ -379,14 +418,13 @@ class KilledWriteEndToEnd : public ::testing::Test {
       }
       if (isNew) current = next;
     }
-    std::printf("%s: %d kills over %lld us (the temporary file lived from %lld to %lld us, the write "
-                "returned at %lld us): %d before the write, %d mid-write "
-                "(a temporary file left: %d empty, %d part-written, %d whole), %d after it (%d of them had "
-                "already ended)\n",
-                writer.target.c_str(), kTrials, static_cast<long long>(spanNs / 1000),
-                static_cast<long long>(timing.createdNs / 1000), static_cast<long long>(timing.renamedNs / 1000),
-                static_cast<long long>(timing.endedNs / 1000), before, midWrite, leftEmpty, leftPart, leftWhole, after,
-                finished);
+    std::printf(
+        "%s: %d kills, half within %lld us of the start (the write took %lld us), half within %lld us "
+        "of the temporary file's appearance: %d before the write, %d mid-write (a temporary file "
+        "left: %d empty, %d part-written, %d whole), %d after it (%d of them had already ended)\n",
+        writer.target.c_str(), kTrials, static_cast<long long>(spanNs / 1000),
+        static_cast<long long>(timing.writeNs / 1000), static_cast<long long>(aimedSpanNs / 1000), before,
+        midWrite, leftEmpty, leftPart, leftWhole, after, finished);
     // Kills that all missed the write would prove nothing. How many land where
     // depends on the machine's load, so only that each place was reached.
     EXPECT_GT(midWrite, 0);
@@ -396,14 +434,14 @@ class KilledWriteEndToEnd : public ::testing::Test {
     // The game's start clears what the killed writes left and keeps the file.
     EXPECT_EQ(temporaryFilesOf(writer).size(), static_cast<std::size_t>(midWrite));
     const std::string survivor = readFile(writer.target);
-    platform::HeadlessHost host;
-    host.closeAtPass(1);
-    ASSERT_EQ(runGame(host, [](ScreenContext&) { return std::make_unique<IGameMode>(); }), 0);
+    host_.closeAtPass(1);
+    ASSERT_EQ(runGame(host_, [](ScreenContext&) { return std::make_unique<IGameMode>(); }), 0);
     EXPECT_EQ(temporaryFilesOf(writer), std::vector<std::string>{});
     EXPECT_EQ(readFile(writer.target), survivor);
   }
 
   testsupport::TempFolder folder_{trialBase()};
+  platform::HeadlessHost host_;
   Shared* shared_ = nullptr;
 };
 
