@@ -355,9 +355,11 @@ class KilledWriteEndToEnd : public ::testing::Test {
     // ones after its rename. The temporary file lives only a small part of
     // that, and on a busy machine its moment wanders, so the other half are
     // timed from the moment the file is seen to appear, over twice its
-    // measured life: there a torn file would come from.
+    // measured life: there a torn file would come from. A life too short to
+    // see (both events read at one look) counts as a few system calls.
     const std::int64_t spanNs = timing.writeNs + timing.writeNs / 3;
-    const std::int64_t aimedSpanNs = std::max<std::int64_t>(2 * timing.temporaryLifeNs, 1000);
+    constexpr std::int64_t kFewSystemCallsNs = 50'000;
+    const std::int64_t aimedSpanNs = std::max(2 * timing.temporaryLifeNs, kFewSystemCallsNs);
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<std::int64_t> anyDelay(0, spanNs);
     std::uniform_int_distribution<std::int64_t> aimedDelay(0, aimedSpanNs);
