@@ -6,10 +6,10 @@
 
 namespace testsupport {
 
-TempFolder::TempFolder() : previous_(std::filesystem::current_path()) {
+TempFolder::TempFolder(const std::filesystem::path& base) : previous_(std::filesystem::current_path()) {
   static std::atomic<int> counter{0};
   const std::string name = "game-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  path_ = std::filesystem::temp_directory_path() / name;
+  path_ = base / name;
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
   std::filesystem::current_path(path_);
