@@ -1252,25 +1252,30 @@ void drawEverything(Canvas& canvas) {
 }
 
 TEST(Kernels, VectorAndScalarPathsDrawTheSameFrame) {
-  Canvas vectorCanvas;
   Canvas scalarCanvas;
-  scalarCanvas.usePlainKernels();
-  drawEverything(vectorCanvas);
+  scalarCanvas.limitKernels(Canvas::Kernels::Plain);
   drawEverything(scalarCanvas);
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      if (vectorCanvas.pixel(x, y) == scalarCanvas.pixel(x, y)) continue;
-      if (differing++ == 0) {
-        firstX = x;
-        firstY = y;
+  EXPECT_GT(countNot(scalarCanvas, 0), kW * kH / 2);
+  for (const Canvas::Kernels set : {Canvas::Kernels::Avx2, Canvas::Kernels::Avx512}) {
+    Canvas vectorCanvas;
+    vectorCanvas.limitKernels(set);
+    if (vectorCanvas.kernels() != set) continue;  // the processor lacks them
+    SCOPED_TRACE(set == Canvas::Kernels::Avx2 ? "AVX2" : "AVX-512");
+    drawEverything(vectorCanvas);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (vectorCanvas.pixel(x, y) == scalarCanvas.pixel(x, y)) continue;
+        if (differing++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
       }
     }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << ": vector " << std::hex
+                            << (firstX >= 0 ? vectorCanvas.pixel(firstX, firstY) : 0) << ", scalar "
+                            << (firstX >= 0 ? scalarCanvas.pixel(firstX, firstY) : 0);
   }
-  EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << ": vector " << std::hex
-                          << (firstX >= 0 ? vectorCanvas.pixel(firstX, firstY) : 0) << ", scalar "
-                          << (firstX >= 0 ? scalarCanvas.pixel(firstX, firstY) : 0);
-  EXPECT_GT(countNot(vectorCanvas, 0), kW * kH / 2);
 }
 
 }  // namespace
