@@ -1249,6 +1249,28 @@ void drawEverything(Canvas& canvas) {
       }
     }
   }
+  // Spans of every length up to two groups and a bit, ending on the frame's
+  // right edge (a vector kernel's last group reaches into the next row) and
+  // on its very last pixel (the group reaches past the frame).
+  for (const BlendMode mode : {BlendMode::None, BlendMode::Alpha, BlendMode::Add, BlendMode::Subtract}) {
+    canvas.setBlend(mode, mode == BlendMode::None ? 255 : 150);
+    canvas.setBrightness(255, 180, 255);
+    for (int w = 1; w <= 18; ++w) {
+      const bool transparent = w % 2 == 0;
+      canvas.setBilinear(w % 3 != 0);
+      canvas.drawStretched(whole(*image), kW - w, kH - w, kW, kH, transparent);
+      canvas.drawStretched(cell, kW, 20 * w, kW - w, 20 * w + 13, transparent);
+      canvas.drawImage(cell, kW - w, 20 * w + 5, transparent);
+      canvas.drawRotated(whole(*image), kW - w * 0.5, 240, 18.5, 11.5, 1.3, 0.1 * w, transparent, false);
+      const std::vector<PolygonVertex> corner = {vertex(kW - w, 480 - (kH - w), 0, 0, 0),
+                                                 vertex(kW + 1, 480 - (kH - w), 0, 1, 0),
+                                                 vertex(kW + 1, 480 - (kH + 1), 0, 1, 1)};
+      canvas.drawTriangles3D(cell, corner.data(), 1, transparent);
+      std::vector<std::uint8_t> cov(static_cast<std::size_t>(w) * 2, static_cast<std::uint8_t>(40 + 11 * w));
+      canvas.drawCoverage(cov.data(), w, 2, w, kW - w, kH - 2 - w, 0x80FFC0);
+      canvas.rect(kW - w, 100 + 9 * w, kW, 104 + 9 * w, 0x406080, true);
+    }
+  }
 }
 
 TEST(Kernels, VectorAndScalarPathsDrawTheSameFrame) {
