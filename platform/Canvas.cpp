@@ -289,7 +289,8 @@ void fillTaps(i64 first, int count, i64 n, int size, bool filter, int* i0, int* 
 // The sampling of each visible column of a stretched box, side by side for
 // the vector kernel and padded for its masked last group.
 struct ColumnTaps {
-  static constexpr int kSize = kW + 8;
+  static constexpr int kSlack = 16;
+  static constexpr int kSize = kW + kSlack;
   int i0[kSize];
   int i1[kSize];
   u32 f[kSize];
@@ -551,6 +552,7 @@ void solidSpanScalar(u32* dst, int count, u32 source, u32 k) {
 // when it cannot take the span.
 #if CANVAS_AVX2
 #define CANVAS_TARGET_AVX2 __attribute__((target("avx2")))
+#define CANVAS_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 // Helpers are forced inline: a call passing vectors costs more than they do.
 #define CANVAS_VECTOR_HELPER __attribute__((target("avx2"), always_inline)) inline
 
@@ -837,8 +839,76 @@ CANVAS_VECTOR_HELPER void put(u32* dst, int n, __m256i s, const ShadeVectors& sv
 
 }  // namespace vec
 
+// Sixteen pixels a step with AVX-512 where that takes fewer steps than two
+// groups of eight: the two passes of filtered stretching.
+namespace wide {
+
+// GCC 12's AVX-512 headers start some results from an undefined vector and
+// then warn about it once inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#define CANVAS_WIDE_HELPER __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"), always_inline)) inline
+
+// vec::lerp on sixteen lanes.
+CANVAS_WIDE_HELPER __m512i lerp(__m512i a, __m512i b, __m512i f) {
+  const __m512i lo = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i fa = _mm512_sub_epi16(_mm512_set1_epi16(256), f);
+  const __m512i rb = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(a, lo), fa), _mm512_mullo_epi16(_mm512_and_si512(b, lo), f)),
+      8);
+  const __m512i ag = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(a, 8), fa),
+                                      _mm512_mullo_epi16(_mm512_srli_epi16(b, 8), f));
+  return _mm512_or_si512(rb, _mm512_andnot_si512(lo, ag));
+}
+
+// mixed[k] = lerp(top[k], top[k + rowStep], fy) for k < range; the lanes
+// of the last group past `range` read nothing and come out 0.
+CANVAS_TARGET_AVX512 void mixRows(const u32* top, int rowStep, int range, u32 fy, u32* mixed) {
+  const __m512i f = _mm512_set1_epi32(static_cast<int>(fy | (fy << 16)));
+  for (int k = 0; k < range; k += 16) {
+    const __mmask16 mask = range - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (range - k)) - 1);
+    const __m512i a = _mm512_maskz_loadu_epi32(mask, top + k);
+    const __m512i c = _mm512_maskz_loadu_epi32(mask, top + rowStep + k);
+    _mm512_store_si512(mixed + k, lerp(a, c, f));
+  }
+}
+
+// out[i] = lerpTexel(line[relative[i]], line[relative[i] + 1], f[i]) for the
+// count pixels and up to fifteen past them (relative and f padded). Sixteen
+// neighbouring pixels read within thirty-two neighbouring texels unless the
+// picture shrinks more than twice: then two permutes of two loads fetch all
+// their pairs. Otherwise the group is mixed one pixel at a time.
+CANVAS_TARGET_AVX512 void filterColumns(const u32* line, const int* relative, const u32* f, int count, u32* out) {
+  const __m512i one = _mm512_set1_epi32(1);
+  for (int i = 0; i < count; i += 16) {
+    const int lo = std::min(relative[i], relative[i + 15]);
+    const int hi = std::max(relative[i], relative[i + 15]);
+    if (hi - lo > 30) {
+      for (int j = i; j < i + 16; ++j) out[j] = lerpTexel(line[relative[j]], line[relative[j] + 1], f[j]);
+      continue;
+    }
+    const __m512i window0 = _mm512_loadu_si512(line + lo);
+    const __m512i window1 = _mm512_loadu_si512(line + lo + 16);
+    const __m512i index = _mm512_sub_epi32(_mm512_loadu_si512(relative + i), _mm512_set1_epi32(lo));
+    const __m512i left = _mm512_permutex2var_epi32(window0, index, window1);
+    const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_add_epi32(index, one), window1);
+    const __m512i weight = _mm512_loadu_si512(f + i);
+    _mm512_store_si512(out + i, lerp(left, right, _mm512_or_si512(weight, _mm512_slli_epi32(weight, 16))));
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace wide
+
 template <BlendMode M, bool Bilinear, bool Tinted, bool CheckInside>
 struct AffineSpanKernel {
+  template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, i64 u, i64 v, i64 du, i64 dv, const Texels& t,
                                            const Shade& shade) {
     using namespace vec;
@@ -872,6 +942,7 @@ struct AffineSpanKernel {
 // than one long chain per group (a third faster on the floor benchmark).
 template <BlendMode M, bool Bilinear, Tint T>
 struct PerspectiveSpansKernel {
+  template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
                                                  const Texels& t, const Shade& shade) {
     using namespace vec;
@@ -955,6 +1026,7 @@ constexpr int kMixedRowMax = 1024;
 
 template <BlendMode M, bool Tinted, bool Filtered>
 struct StretchedKernel {
+  template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
                                           const RowTaps& rows, const Texels& t, const Shade& shade) {
     using namespace vec;
@@ -965,10 +1037,13 @@ struct StretchedKernel {
     const int colMax = std::max(columns.i1[0], columns.i1[count - 1]);
     const int range = colMax - colMin + 1;
     const bool twoPass = Filtered && range <= kMixedRowMax;
-    alignas(32) u32 mixed[kMixedRowMax + 8];
-    int relative[ColumnTaps::kSize];
+    // Room for the wide kernels' last group of sixteen and the window of
+    // thirty-two texels it permutes from.
+    alignas(64) u32 mixed[kMixedRowMax + 32];
+    alignas(64) int relative[ColumnTaps::kSize];
     if (twoPass) {
-      for (int i = 0; i < count + 8; ++i) relative[i] = columns.i0[i] - colMin;
+      for (int i = 0; i < count + ColumnTaps::kSlack; ++i) relative[i] = columns.i0[i] - colMin;
+      std::fill(mixed + range, mixed + range + 32, 0u);
     }
     Tap previous{-1, -1, 0};
     for (int y = cy0; y < cy1; ++y) {
@@ -979,30 +1054,38 @@ struct StretchedKernel {
       u32* dst = pixels + y * kW + cx0;
       if (twoPass && !(row.i0 == previous.i0 && row.f == previous.f)) {
         const u32* top = row0 + colMin;
-        for (int k = 0; k < range; k += 8) {
-          __m256i a, c;
-          if (range - k >= 8) {
-            a = load8(top + k);
-            c = load8(top + rowStep + k);
-          } else {
-            const __m256i mask = firstLanes(range - k);
-            a = loadMasked(top + k, mask);
-            c = loadMasked(top + rowStep + k, mask);
+        if constexpr (Wide) {
+          wide::mixRows(top, rowStep, range, row.f, mixed);
+        } else {
+          for (int k = 0; k < range; k += 8) {
+            __m256i a, c;
+            if (range - k >= 8) {
+              a = load8(top + k);
+              c = load8(top + rowStep + k);
+            } else {
+              const __m256i mask = firstLanes(range - k);
+              a = loadMasked(top + k, mask);
+              c = loadMasked(top + rowStep + k, mask);
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + k), lerp(a, c, fy16));
           }
-          _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + k), lerp(a, c, fy16));
         }
         previous = row;
       }
       if (twoPass) {
-        alignas(32) u32 filtered[ColumnTaps::kSize];
-        for (int i = 0; i < count; i += 8) {
-          __m256i a, b;
-          loadPairs(mixed, relative + i, a, b);
-          const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
-          _mm256_store_si256(reinterpret_cast<__m256i*>(filtered + i),
-                             lerp(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
-                                  _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
-                                  doubled(load8(columns.f + i))));
+        alignas(64) u32 filtered[ColumnTaps::kSize];
+        if constexpr (Wide) {
+          wide::filterColumns(mixed, relative, columns.f, count, filtered);
+        } else {
+          for (int i = 0; i < count; i += 8) {
+            __m256i a, b;
+            loadPairs(mixed, relative + i, a, b);
+            const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(filtered + i),
+                               lerp(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
+                                    doubled(load8(columns.f + i))));
+          }
         }
         for (int i = 0; i < count; i += 8) put<M, Tinted>(dst + i, count - i, load8(filtered + i), sv);
         continue;
@@ -1026,6 +1109,7 @@ struct StretchedKernel {
 
 template <BlendMode M, bool Tinted>
 struct ImageSpanKernel {
+  template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, const u32* src, const Shade& shade) {
     using namespace vec;
     const ShadeVectors sv = shadeVectors(shade);
@@ -1039,6 +1123,7 @@ struct ImageSpanKernel {
 
 template <BlendMode M>
 struct CoverageSpanKernel {
+  template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
     using namespace vec;
     const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
@@ -1063,6 +1148,7 @@ struct CoverageSpanKernel {
 
 template <BlendMode M>
 struct SolidSpanKernel {
+  template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, u32 source, u32 k) {
     using namespace vec;
     const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
@@ -1087,14 +1173,13 @@ Canvas::Kernels widestKernels() {
 // body is inlined into both; compiled for AVX-512 the very same 256-bit code
 // has 32 vector registers instead of 16, which keeps the 3-D kernel's
 // constants out of the stack, and the shorter EVEX forms.
-#define CANVAS_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 template <class Kernel, class... Args>
 CANVAS_TARGET_AVX2 bool runAvx2(const Args&... args) {
-  return Kernel::run(args...);
+  return Kernel::template run<false>(args...);
 }
 template <class Kernel, class... Args>
 CANVAS_TARGET_AVX512 bool runAvx512(const Args&... args) {
-  return Kernel::run(args...);
+  return Kernel::template run<true>(args...);
 }
 #else
 Canvas::Kernels widestKernels() { return Canvas::Kernels::Plain; }
@@ -1433,7 +1518,7 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
   }
   // Past the last column: copies of it, read by the last vector group but
   // never painted.
-  for (int i = count; i < count + 8; ++i) {
+  for (int i = count; i < count + ColumnTaps::kSlack; ++i) {
     columns.i0[i] = columns.i0[count - 1];
     columns.i1[i] = columns.i1[count - 1];
     columns.f[i] = columns.f[count - 1];

@@ -1224,6 +1224,11 @@ void drawEverything(Canvas& canvas) {
             canvas.drawStretched(whole(*flat), ox + 5, oy + 5, ox + 70, oy + 9, transparent);
             canvas.drawStretched(whole(*wide), ox + 90, oy, ox + 3, oy + 19, transparent);
             canvas.drawStretched(cell, ox + 20, oy + 30, ox + 23, oy + 60, transparent);
+            // Shrunk by 1.5, 2.2 and 2.8: sixteen pixels read within or
+            // beyond a window of thirty-two texels.
+            for (const int w : {25, 17, 13}) {
+              canvas.drawStretched(whole(*image), ox + 12 + w, oy + 40, ox + 12, oy + 40 + w, transparent);
+            }
             canvas.drawRotated(whole(*image), ox + 40, oy + 40, 18.5, 11.5, 1.7, 0.3 * step, transparent, step % 2);
             canvas.drawRotated(whole(*thin), ox + 40, oy + 40, 0.5, 11.5, 2.3, -0.2 * step, transparent, false);
             const int xs[4] = {ox + 2, ox + 70, ox + 75, ox + 9}, ys[4] = {oy + 8, oy + 1, oy + 66, oy + 59};
