@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-// The AVX2 kernels, chosen at run time, on x86-64 with GCC or Clang;
-// -DCANVAS_AVX2=0 builds the portable scalar renderer alone.
+// The AVX2 and AVX-512 kernels, chosen at run time, on x86-64 with GCC or
+// Clang; -DCANVAS_AVX2=0 builds the portable scalar renderer alone.
 #ifndef CANVAS_AVX2
 #if defined(__x86_64__) && defined(__GNUC__)
 #define CANVAS_AVX2 1
@@ -542,13 +542,15 @@ void solidSpanScalar(u32* dst, int count, u32 source, u32 k) {
   }
 }
 
-// ---- AVX2 span kernels -------------------------------------------------------------
+// ---- Vector span kernels -----------------------------------------------------------
 //
 // Eight pixels a lane each, with the scalar arithmetic on 16-bit halves of
-// each lane; the last group of a span is masked. Texels are fetched as
-// neighbouring pairs with one 64-bit load each (hardware gathers were slower
-// than plain loads on the machines measured), so filtered kernels need views
-// at least two texels wide. A kernel returns false, having drawn nothing,
+// each lane; the last group of a span is written whole with its lanes past
+// the span unchanged. Each kernel is compiled twice, for AVX2 and for
+// AVX-512 (see runAvx512), and may take wider steps in the second. Texels
+// are fetched as neighbouring pairs with one 64-bit load each (hardware
+// gathers were slower than plain loads on the machines measured), so
+// filtered kernels need views at least two texels wide. A kernel returns false, having drawn nothing,
 // when it cannot take the span.
 #if CANVAS_AVX2
 #define CANVAS_TARGET_AVX2 __attribute__((target("avx2")))
@@ -1187,11 +1189,11 @@ Canvas::Kernels widestKernels() { return Canvas::Kernels::Plain; }
 
 // ---- Span dispatch ------------------------------------------------------------------
 
+#if CANVAS_AVX2
 // Runs a vector kernel of the chosen set; false when there is none or it
 // cannot take the work, which then goes to the plain kernel.
 template <class Kernel, class... Args>
-bool runVector([[maybe_unused]] Canvas::Kernels kernels, [[maybe_unused]] const Args&... args) {
-#if CANVAS_AVX2
+bool runVector(Canvas::Kernels kernels, const Args&... args) {
   switch (kernels) {
     case Canvas::Kernels::Avx512:
       return runAvx512<Kernel>(args...);
@@ -1200,14 +1202,18 @@ bool runVector([[maybe_unused]] Canvas::Kernels kernels, [[maybe_unused]] const 
     case Canvas::Kernels::Plain:
       break;
   }
-#endif
   return false;
 }
+#define CANVAS_VECTOR(call) (call)
+#else
+#define CANVAS_VECTOR(call) ((void)kernels, false)
+#endif
 
 template <BlendMode M, bool Bilinear, bool Tinted, bool CheckInside>
 void affineSpan(Canvas::Kernels kernels, u32* dst, int count, i64 u, i64 v, i64 du, i64 dv, const Texels& t,
                 const Shade& shade) {
-  if (runVector<AffineSpanKernel<M, Bilinear, Tinted, CheckInside>>(kernels, dst, count, u, v, du, dv, t, shade)) {
+  if (CANVAS_VECTOR((runVector<AffineSpanKernel<M, Bilinear, Tinted, CheckInside>>(kernels, dst, count, u, v, du,
+                                                                                     dv, t, shade)))) {
     return;
   }
   affineSpanScalar<M, Bilinear, Tinted, CheckInside>(dst, count, u, v, du, dv, t, shade);
@@ -1216,15 +1222,17 @@ void affineSpan(Canvas::Kernels kernels, u32* dst, int count, i64 u, i64 v, i64 
 template <BlendMode M, bool Bilinear, Tint T>
 void perspectiveSpans(Canvas::Kernels kernels, u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
                       const Texels& t, const Shade& shade) {
-  if (runVector<PerspectiveSpansKernel<M, Bilinear, T>>(kernels, pixels, spans, planes, t, shade)) return;
+  if (CANVAS_VECTOR((runVector<PerspectiveSpansKernel<M, Bilinear, T>>(kernels, pixels, spans, planes, t, shade)))) {
+    return;
+  }
   perspectiveSpansScalar<M, Bilinear, T>(pixels, spans, planes, t, shade);
 }
 
 template <BlendMode M, bool Tinted, bool Filtered>
 void stretched(Canvas::Kernels kernels, u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
                const RowTaps& rows, const Texels& t, const Shade& shade) {
-  if (runVector<StretchedKernel<M, Tinted, Filtered>>(kernels, pixels, cx0, count, cy0, cy1, columns, rows, t,
-                                                      shade)) {
+  if (CANVAS_VECTOR((runVector<StretchedKernel<M, Tinted, Filtered>>(kernels, pixels, cx0, count, cy0, cy1, columns,
+                                                                     rows, t, shade)))) {
     return;
   }
   stretchedScalar<M, Tinted, Filtered>(pixels, cx0, count, cy0, cy1, columns, rows, t, shade);
@@ -1232,19 +1240,21 @@ void stretched(Canvas::Kernels kernels, u32* pixels, int cx0, int count, int cy0
 
 template <BlendMode M, bool Tinted>
 void imageSpan(Canvas::Kernels kernels, u32* dst, int count, const u32* src, const Shade& shade) {
-  if (runVector<ImageSpanKernel<M, Tinted>>(kernels, dst, count, src, shade)) return;
+  if (CANVAS_VECTOR((runVector<ImageSpanKernel<M, Tinted>>(kernels, dst, count, src, shade)))) return;
   imageSpanScalar<M, Tinted>(dst, count, src, shade);
 }
 
 template <BlendMode M>
 void coverageSpan(Canvas::Kernels kernels, u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
-  if (runVector<CoverageSpanKernel<M>>(kernels, dst, count, coverage, colour, k)) return;
+  if (CANVAS_VECTOR((runVector<CoverageSpanKernel<M>>(kernels, dst, count, coverage, colour, k)))) return;
   coverageSpanScalar<M>(dst, count, coverage, colour, k);
 }
 
 template <BlendMode M>
 void solidSpan(Canvas::Kernels kernels, u32* dst, int count, u32 source, u32 k) {
-  if (M != BlendMode::None && runVector<SolidSpanKernel<M>>(kernels, dst, count, source, k)) return;
+  if (M != BlendMode::None && CANVAS_VECTOR((runVector<SolidSpanKernel<M>>(kernels, dst, count, source, k)))) {
+    return;
+  }
   solidSpanScalar<M>(dst, count, source, k);
 }
 
