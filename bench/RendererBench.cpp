@@ -4,6 +4,7 @@
 // frame (the renderer should make none).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -233,12 +234,24 @@ void TextOnly(benchmark::State& state) { runFrames<drawText>(state); }
 void darkenScene(Canvas& canvas, const Scene&) { darken(canvas); }
 void DarkenOnly(benchmark::State& state) { runFrames<darkenScene>(state); }
 
+// The 95th percentile of the repetitions' times (with
+// --benchmark_repetitions), linearly between the two nearest ranks.
+double percentile95(const std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  const double rank = 0.95 * static_cast<double>(sorted.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(rank);
+  const std::size_t above = std::min(below + 1, sorted.size() - 1);
+  return sorted[below] + (sorted[above] - sorted[below]) * (rank - static_cast<double>(below));
+}
+
 }  // namespace
 
 // The argument is the filter: 1 bilinear (what the game turns on), 0 nearest.
-BENCHMARK(Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(SpritesOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(EffectsOnly)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(TextOnly)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(DarkenOnly)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(FloorOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(SpritesOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(EffectsOnly)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(TextOnly)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);
+BENCHMARK(DarkenOnly)->Arg(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("p95", percentile95);

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-// The AVX2 kernels, chosen at run time, on x86-64 with GCC or Clang;
-// -DCANVAS_AVX2=0 builds the portable scalar renderer alone.
+// The AVX2 and AVX-512 kernels, chosen at run time, on x86-64 with GCC or
+// Clang; -DCANVAS_AVX2=0 builds the portable scalar renderer alone.
 #ifndef CANVAS_AVX2
 #if defined(__x86_64__) && defined(__GNUC__)
 #define CANVAS_AVX2 1
@@ -289,7 +289,8 @@ void fillTaps(i64 first, int count, i64 n, int size, bool filter, int* i0, int* 
 // The sampling of each visible column of a stretched box, side by side for
 // the vector kernel and padded for its masked last group.
 struct ColumnTaps {
-  static constexpr int kSize = kW + 8;
+  static constexpr int kSlack = 16;
+  static constexpr int kSize = kW + kSlack;
   int i0[kSize];
   int i1[kSize];
   u32 f[kSize];
@@ -541,16 +542,19 @@ void solidSpanScalar(u32* dst, int count, u32 source, u32 k) {
   }
 }
 
-// ---- AVX2 span kernels -------------------------------------------------------------
+// ---- Vector span kernels -----------------------------------------------------------
 //
 // Eight pixels a lane each, with the scalar arithmetic on 16-bit halves of
-// each lane; the last group of a span is masked. Texels are fetched as
-// neighbouring pairs with one 64-bit load each (hardware gathers were slower
-// than plain loads on the machines measured), so filtered kernels need views
-// at least two texels wide. A kernel returns false, having drawn nothing,
+// each lane; the last group of a span is written whole with its lanes past
+// the span unchanged. Each kernel is compiled twice, for AVX2 and for
+// AVX-512 (see runAvx512), and may take wider steps in the second. Texels
+// are fetched as neighbouring pairs with one 64-bit load each (hardware
+// gathers were slower than plain loads on the machines measured), so
+// filtered kernels need views at least two texels wide. A kernel returns false, having drawn nothing,
 // when it cannot take the span.
 #if CANVAS_AVX2
 #define CANVAS_TARGET_AVX2 __attribute__((target("avx2")))
+#define CANVAS_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 // Helpers are forced inline: a call passing vectors costs more than they do.
 #define CANVAS_VECTOR_HELPER __attribute__((target("avx2"), always_inline)) inline
 
@@ -646,6 +650,13 @@ CANVAS_VECTOR_HELPER __m256i loadMasked(const u32* p, __m256i mask) {
 }
 CANVAS_VECTOR_HELPER __m128i loadPair(const u32* p) {
   return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// p[o[0]] .. p[o[7]] in lanes (plain loads beat the hardware gather).
+CANVAS_VECTOR_HELPER __m256i gather8(const u32* p, const int* o) {
+  return _mm256_setr_epi32(static_cast<int>(p[o[0]]), static_cast<int>(p[o[1]]), static_cast<int>(p[o[2]]),
+                           static_cast<int>(p[o[3]]), static_cast<int>(p[o[4]]), static_cast<int>(p[o[5]]),
+                           static_cast<int>(p[o[6]]), static_cast<int>(p[o[7]]));
 }
 
 // Eight texel offsets from lanes into scalars (a store and reloads would
@@ -757,11 +768,7 @@ CANVAS_VECTOR_HELPER __m256i fetch(const TexelVectors& tv, const int* offsets, _
   if constexpr (Bilinear) {
     return bilinear(tv.base, tv.rowStep, offsets, fy16, fx16, empty);
   } else {
-    const u32* b = tv.base;
-    return _mm256_setr_epi32(static_cast<int>(b[offsets[0]]), static_cast<int>(b[offsets[1]]),
-                             static_cast<int>(b[offsets[2]]), static_cast<int>(b[offsets[3]]),
-                             static_cast<int>(b[offsets[4]]), static_cast<int>(b[offsets[5]]),
-                             static_cast<int>(b[offsets[6]]), static_cast<int>(b[offsets[7]]));
+    return gather8(tv.base, offsets);
   }
 }
 
@@ -823,118 +830,194 @@ CANVAS_VECTOR_HELPER void put(u32* dst, int n, __m256i s, const ShadeVectors& sv
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
   } else {
-    const __m256i mask = firstLanes(n);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask,
-                           blend<M>(loadMasked(dst, mask), s, sv.k16, sv.fullStrength));
+    // The frame buffer has room for a whole group past any pixel, so the
+    // last group is written whole, its lanes past the span as they were: a
+    // masked store is many times slower on some processors.
+    const __m256i d = load8(dst);
+    const __m256i out = _mm256_blendv_epi8(d, blend<M>(d, s, sv.k16, sv.fullStrength), firstLanes(n));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
   }
 }
 
 }  // namespace vec
 
-template <BlendMode M, bool Bilinear, bool Tinted, bool CheckInside>
-CANVAS_TARGET_AVX2 bool affineSpanAvx2(u32* dst, int count, i64 u, i64 v, i64 du, i64 dv, const Texels& t,
-                                       const Shade& shade) {
-  using namespace vec;
-  // Everything in 32-bit lanes: coordinates within +-2^30 over the whole
-  // span and the group past its end.
-  constexpr i64 kLimit = i64{1} << 30;
-  auto fits = [&](i64 a, i64 d) {
-    const i64 e = a + d * (count + 8);
-    return a > -kLimit && a < kLimit && e > -kLimit && e < kLimit;
-  };
-  if (!fits(u, du) || !fits(v, dv) || !vectorFriendly(t, Bilinear)) return false;
-  const ShadeVectors sv = shadeVectors(shade);
-  const TexelVectors tv = texelVectors(t);
-  __m256i uu = _mm256_add_epi32(splat(static_cast<u32>(u)), _mm256_mullo_epi32(lanes(), splat(static_cast<u32>(du))));
-  __m256i vv = _mm256_add_epi32(splat(static_cast<u32>(v)), _mm256_mullo_epi32(lanes(), splat(static_cast<u32>(dv))));
-  const __m256i du8 = splat(static_cast<u32>(du * 8)), dv8 = splat(static_cast<u32>(dv * 8));
-  for (int i = 0; i < count; i += 8) {
-    bool empty;
-    const __m256i s = sample<Bilinear, CheckInside>(tv, uu, vv, empty);
-    if (!empty) put<M, Tinted>(dst + i, count - i, s, sv);
-    uu = _mm256_add_epi32(uu, du8);
-    vv = _mm256_add_epi32(vv, dv8);
-  }
-  return true;
+// Sixteen pixels a step with AVX-512 where that takes fewer steps than two
+// groups of eight: the two passes of filtered stretching.
+namespace wide {
+
+// GCC 12's AVX-512 headers start some results from an undefined vector and
+// then warn about it once inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#define CANVAS_WIDE_HELPER __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"), always_inline)) inline
+
+// vec::lerp on sixteen lanes.
+CANVAS_WIDE_HELPER __m512i lerp(__m512i a, __m512i b, __m512i f) {
+  const __m512i lo = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i fa = _mm512_sub_epi16(_mm512_set1_epi16(256), f);
+  const __m512i rb = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(a, lo), fa), _mm512_mullo_epi16(_mm512_and_si512(b, lo), f)),
+      8);
+  const __m512i ag = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(a, 8), fa),
+                                      _mm512_mullo_epi16(_mm512_srli_epi16(b, 8), f));
+  return _mm512_or_si512(rb, _mm512_andnot_si512(lo, ag));
 }
+
+// mixed[k] = lerp(top[k], top[k + rowStep], fy) for k < range; the lanes
+// of the last group past `range` read nothing and come out 0.
+CANVAS_TARGET_AVX512 void mixRows(const u32* top, int rowStep, int range, u32 fy, u32* mixed) {
+  const __m512i f = _mm512_set1_epi32(static_cast<int>(fy | (fy << 16)));
+  for (int k = 0; k < range; k += 16) {
+    const __mmask16 mask = range - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (range - k)) - 1);
+    const __m512i a = _mm512_maskz_loadu_epi32(mask, top + k);
+    const __m512i c = _mm512_maskz_loadu_epi32(mask, top + rowStep + k);
+    _mm512_store_si512(mixed + k, lerp(a, c, f));
+  }
+}
+
+// out[i] = lerpTexel(line[relative[i]], line[relative[i] + 1], f[i]) for the
+// count pixels and up to fifteen past them (relative and f padded). Sixteen
+// neighbouring pixels read within thirty-two neighbouring texels unless the
+// picture shrinks more than twice: then two permutes of two loads fetch all
+// their pairs. Otherwise the group is mixed one pixel at a time.
+CANVAS_TARGET_AVX512 void filterColumns(const u32* line, const int* relative, const u32* f, int count, u32* out) {
+  const __m512i one = _mm512_set1_epi32(1);
+  for (int i = 0; i < count; i += 16) {
+    const int lo = std::min(relative[i], relative[i + 15]);
+    const int hi = std::max(relative[i], relative[i + 15]);
+    if (hi - lo > 30) {
+      for (int j = i; j < i + 16; ++j) out[j] = lerpTexel(line[relative[j]], line[relative[j] + 1], f[j]);
+      continue;
+    }
+    const __m512i window0 = _mm512_loadu_si512(line + lo);
+    const __m512i window1 = _mm512_loadu_si512(line + lo + 16);
+    const __m512i index = _mm512_sub_epi32(_mm512_loadu_si512(relative + i), _mm512_set1_epi32(lo));
+    const __m512i left = _mm512_permutex2var_epi32(window0, index, window1);
+    const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_add_epi32(index, one), window1);
+    const __m512i weight = _mm512_loadu_si512(f + i);
+    _mm512_store_si512(out + i, lerp(left, right, _mm512_or_si512(weight, _mm512_slli_epi32(weight, 16))));
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace wide
+
+template <BlendMode M, bool Bilinear, bool Tinted, bool CheckInside>
+struct AffineSpanKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, i64 u, i64 v, i64 du, i64 dv, const Texels& t,
+                                           const Shade& shade) {
+    using namespace vec;
+    // Everything in 32-bit lanes: coordinates within +-2^30 over the whole
+    // span and the group past its end.
+    constexpr i64 kLimit = i64{1} << 30;
+    auto fits = [&](i64 a, i64 d) {
+      const i64 e = a + d * (count + 8);
+      return a > -kLimit && a < kLimit && e > -kLimit && e < kLimit;
+    };
+    if (!fits(u, du) || !fits(v, dv) || !vectorFriendly(t, Bilinear)) return false;
+    const ShadeVectors sv = shadeVectors(shade);
+    const TexelVectors tv = texelVectors(t);
+    __m256i uu = _mm256_add_epi32(splat(static_cast<u32>(u)), _mm256_mullo_epi32(lanes(), splat(static_cast<u32>(du))));
+    __m256i vv = _mm256_add_epi32(splat(static_cast<u32>(v)), _mm256_mullo_epi32(lanes(), splat(static_cast<u32>(dv))));
+    const __m256i du8 = splat(static_cast<u32>(du * 8)), dv8 = splat(static_cast<u32>(dv * 8));
+    for (int i = 0; i < count; i += 8) {
+      bool empty;
+      const __m256i s = sample<Bilinear, CheckInside>(tv, uu, vv, empty);
+      if (!empty) put<M, Tinted>(dst + i, count - i, s, sv);
+      uu = _mm256_add_epi32(uu, du8);
+      vv = _mm256_add_epi32(vv, dv8);
+    }
+    return true;
+  }
+};
 
 // 3-D rows in passes: first where every pixel samples and its colour, then
 // the fetching and filtering, then the blending. Each pass is a short chain
 // independent from group to group, which the processor overlaps far better
 // than one long chain per group (a third faster on the floor benchmark).
 template <BlendMode M, bool Bilinear, Tint T>
-CANVAS_TARGET_AVX2 bool perspectiveSpansAvx2(u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
-                                             const Texels& t, const Shade& shade) {
-  using namespace vec;
-  if (!vectorFriendly(t, Bilinear)) return false;
-  const ShadeVectors sv = shadeVectors(shade);
-  const TexelVectors tv = texelVectors(t);
-  constexpr int kGroups = kW / 8 + 1;
-  alignas(32) int offsets[kGroups * 8];
-  alignas(32) u32 fx16[kGroups * 8], fy16[kGroups * 8], mrb[kGroups * 8], mag[kGroups * 8];
-  const __m256 one = _mm256_set1_ps(1.0f), minQ = _mm256_set1_ps(kMinQ);
-  for (int i = 0; i < spans.count; ++i) {
-    const PerspectiveRow p = planes.row(spans.y[i]);
-    const __m256 q = _mm256_set1_ps(p.q), dq = _mm256_set1_ps(p.dq);
-    const __m256 u = _mm256_set1_ps(p.u), du = _mm256_set1_ps(p.du);
-    const __m256 v = _mm256_set1_ps(p.v), dv = _mm256_set1_ps(p.dv);
-    __m256 r = q, dr = q, g = q, dg = q, b = q, db = q;
-    if constexpr (T == Tint::Varying) {
-      r = _mm256_set1_ps(p.r);
-      dr = _mm256_set1_ps(p.dr);
-      g = _mm256_set1_ps(p.g);
-      dg = _mm256_set1_ps(p.dg);
-      b = _mm256_set1_ps(p.b);
-      db = _mm256_set1_ps(p.db);
-    }
-    const int x0 = spans.x0[i], x1 = spans.x1[i];
-    for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
-      const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x)), lanes()));
-      const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
-      const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
-                                                 fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
-      if constexpr (Bilinear) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
-      }
+struct PerspectiveSpansKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
+                                                 const Texels& t, const Shade& shade) {
+    using namespace vec;
+    if (!vectorFriendly(t, Bilinear)) return false;
+    const ShadeVectors sv = shadeVectors(shade);
+    const TexelVectors tv = texelVectors(t);
+    constexpr int kGroups = kW / 8 + 1;
+    alignas(32) int offsets[kGroups * 8];
+    alignas(32) u32 fx16[kGroups * 8], fy16[kGroups * 8], mrb[kGroups * 8], mag[kGroups * 8];
+    const __m256 one = _mm256_set1_ps(1.0f), minQ = _mm256_set1_ps(kMinQ);
+    for (int i = 0; i < spans.count; ++i) {
+      const PerspectiveRow p = planes.row(spans.y[i]);
+      const __m256 q = _mm256_set1_ps(p.q), dq = _mm256_set1_ps(p.dq);
+      const __m256 u = _mm256_set1_ps(p.u), du = _mm256_set1_ps(p.du);
+      const __m256 v = _mm256_set1_ps(p.v), dv = _mm256_set1_ps(p.dv);
+      __m256 r = q, dr = q, g = q, dg = q, b = q, db = q;
       if constexpr (T == Tint::Varying) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
-                           _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
-                                           colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
-                           _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
+        r = _mm256_set1_ps(p.r);
+        dr = _mm256_set1_ps(p.dr);
+        g = _mm256_set1_ps(p.g);
+        dg = _mm256_set1_ps(p.dg);
+        b = _mm256_set1_ps(p.b);
+        db = _mm256_set1_ps(p.db);
       }
-    }
-    u32* row = pixels + spans.y[i] * kW;
-    if constexpr (Bilinear) {
-      // Filtering apart from blending as well: shorter chains again.
+      const int x0 = spans.x0[i], x1 = spans.x1[i];
       for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
-        bool empty;
-        const __m256i s = fetch<true>(tv, offsets + k, load8(fx16 + k), load8(fy16 + k), empty);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), s);
+        const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x)), lanes()));
+        const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
+        const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
+                                                   fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
+        if constexpr (Bilinear) {
+          _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
+        }
+        if constexpr (T == Tint::Varying) {
+          _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
+                             _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
+                                             colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
+          _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
+                             _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
+        }
       }
-    }
-    for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
-      __m256i s;
+      u32* row = pixels + spans.y[i] * kW;
       if constexpr (Bilinear) {
-        s = load8(fx16 + k);  // the filtered texels, from the pass above
-      } else {
-        bool empty;
-        s = fetch<false>(tv, offsets + k, _mm256_setzero_si256(), _mm256_setzero_si256(), empty);
+        // Filtering apart from blending as well: shorter chains again.
+        for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
+          bool empty;
+          const __m256i s = fetch<true>(tv, offsets + k, load8(fx16 + k), load8(fy16 + k), empty);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), s);
+        }
       }
-      if constexpr (T == Tint::Varying) {
-        ShadeVectors tinted = sv;
-        tinted.mrb = load8(mrb + k);
-        tinted.mag = load8(mag + k);
-        put<M, true>(row + x, x1 - x, s, tinted);
-      } else {
-        put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
+      for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
+        __m256i s;
+        if constexpr (Bilinear) {
+          s = load8(fx16 + k);  // the filtered texels, from the pass above
+        } else {
+          bool empty;
+          s = fetch<false>(tv, offsets + k, _mm256_setzero_si256(), _mm256_setzero_si256(), empty);
+        }
+        if constexpr (T == Tint::Varying) {
+          ShadeVectors tinted = sv;
+          tinted.mrb = load8(mrb + k);
+          tinted.mag = load8(mag + k);
+          put<M, true>(row + x, x1 - x, s, tinted);
+        } else {
+          put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
+        }
       }
     }
+    return true;
   }
-  return true;
-}
+};
 
 // Filtered stretching in passes with the scalar order of operations: each
 // destination row first mixes its two picture rows over the columns it reads
@@ -944,174 +1027,234 @@ CANVAS_TARGET_AVX2 bool perspectiveSpansAvx2(u32* pixels, const Spans& spans, co
 constexpr int kMixedRowMax = 1024;
 
 template <BlendMode M, bool Tinted, bool Filtered>
-CANVAS_TARGET_AVX2 bool stretchedAvx2(u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
-                                      const RowTaps& rows, const Texels& t, const Shade& shade) {
-  using namespace vec;
-  if (Filtered && t.w < 2) return false;
-  const ShadeVectors sv = shadeVectors(shade);
-  // Columns are monotonic: the first and last bound the texels read.
-  const int colMin = std::min(columns.i0[0], columns.i0[count - 1]);
-  const int colMax = std::max(columns.i1[0], columns.i1[count - 1]);
-  const int range = colMax - colMin + 1;
-  const bool twoPass = Filtered && range <= kMixedRowMax;
-  alignas(32) u32 mixed[kMixedRowMax + 8];
-  int relative[ColumnTaps::kSize];
-  if (twoPass) {
-    for (int i = 0; i < count + 8; ++i) relative[i] = columns.i0[i] - colMin;
-  }
-  Tap previous{-1, -1, 0};
-  for (int y = cy0; y < cy1; ++y) {
-    const Tap row = rows.at(y);
-    const u32* row0 = t.base + row.i0 * t.pitch;
-    const int rowStep = (row.i1 - row.i0) * t.pitch;
-    const __m256i fy16 = splatPair(row.f);
-    u32* dst = pixels + y * kW + cx0;
-    if (twoPass && !(row.i0 == previous.i0 && row.f == previous.f)) {
-      const u32* top = row0 + colMin;
-      for (int k = 0; k < range; k += 8) {
-        __m256i a, c;
-        if (range - k >= 8) {
-          a = load8(top + k);
-          c = load8(top + rowStep + k);
-        } else {
-          const __m256i mask = firstLanes(range - k);
-          a = loadMasked(top + k, mask);
-          c = loadMasked(top + rowStep + k, mask);
-        }
-        _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + k), lerp(a, c, fy16));
-      }
-      previous = row;
-    }
+struct StretchedKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
+                                          const RowTaps& rows, const Texels& t, const Shade& shade) {
+    using namespace vec;
+    if (Filtered && t.w < 2) return false;
+    const ShadeVectors sv = shadeVectors(shade);
+    // Columns are monotonic: the first and last bound the texels read.
+    const int colMin = std::min(columns.i0[0], columns.i0[count - 1]);
+    const int colMax = std::max(columns.i1[0], columns.i1[count - 1]);
+    const int range = colMax - colMin + 1;
+    const bool twoPass = Filtered && range <= kMixedRowMax;
+    // Room for the wide kernels' last group of sixteen and the window of
+    // thirty-two texels it permutes from.
+    alignas(64) u32 mixed[kMixedRowMax + 32];
+    alignas(64) int relative[ColumnTaps::kSize];
     if (twoPass) {
-      alignas(32) u32 filtered[ColumnTaps::kSize];
+      for (int i = 0; i < count + ColumnTaps::kSlack; ++i) relative[i] = columns.i0[i] - colMin;
+      std::fill(mixed + range, mixed + range + 32, 0u);
+    }
+    Tap previous{-1, -1, 0};
+    for (int y = cy0; y < cy1; ++y) {
+      const Tap row = rows.at(y);
+      const u32* row0 = t.base + row.i0 * t.pitch;
+      const int rowStep = (row.i1 - row.i0) * t.pitch;
+      const __m256i fy16 = splatPair(row.f);
+      u32* dst = pixels + y * kW + cx0;
+      if (twoPass && !(row.i0 == previous.i0 && row.f == previous.f)) {
+        const u32* top = row0 + colMin;
+        if constexpr (Wide) {
+          wide::mixRows(top, rowStep, range, row.f, mixed);
+        } else {
+          for (int k = 0; k < range; k += 8) {
+            __m256i a, c;
+            if (range - k >= 8) {
+              a = load8(top + k);
+              c = load8(top + rowStep + k);
+            } else {
+              const __m256i mask = firstLanes(range - k);
+              a = loadMasked(top + k, mask);
+              c = loadMasked(top + rowStep + k, mask);
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + k), lerp(a, c, fy16));
+          }
+        }
+        previous = row;
+      }
+      if (twoPass) {
+        alignas(64) u32 filtered[ColumnTaps::kSize];
+        if constexpr (Wide) {
+          wide::filterColumns(mixed, relative, columns.f, count, filtered);
+        } else {
+          for (int i = 0; i < count; i += 8) {
+            __m256i a, b;
+            loadPairs(mixed, relative + i, a, b);
+            const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(filtered + i),
+                               lerp(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
+                                    doubled(load8(columns.f + i))));
+          }
+        }
+        for (int i = 0; i < count; i += 8) put<M, Tinted>(dst + i, count - i, load8(filtered + i), sv);
+        continue;
+      }
       for (int i = 0; i < count; i += 8) {
-        __m256i a, b;
-        loadPairs(mixed, relative + i, a, b);
-        const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(filtered + i),
-                           lerp(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
-                                _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
-                                doubled(load8(columns.f + i))));
+        __m256i s;
+        if constexpr (Filtered) {
+          // Very wide pictures: each pixel filters its own four texels.
+          bool empty;
+          s = bilinear(row0, rowStep, columns.i0 + i, fy16, doubled(load8(columns.f + i)), empty);
+          if (empty) continue;
+        } else {
+          s = gather8(row0, columns.i0 + i);
+        }
+        put<M, Tinted>(dst + i, count - i, s, sv);
       }
-      for (int i = 0; i < count; i += 8) put<M, Tinted>(dst + i, count - i, load8(filtered + i), sv);
-      continue;
     }
-    for (int i = 0; i < count; i += 8) {
-      __m256i s;
-      if constexpr (Filtered) {
-        // Very wide pictures: each pixel filters its own four texels.
-        bool empty;
-        s = bilinear(row0, rowStep, columns.i0 + i, fy16, doubled(load8(columns.f + i)), empty);
-        if (empty) continue;
-      } else {
-        const int* o = columns.i0 + i;
-        s = _mm256_setr_epi32(static_cast<int>(row0[o[0]]), static_cast<int>(row0[o[1]]),
-                              static_cast<int>(row0[o[2]]), static_cast<int>(row0[o[3]]),
-                              static_cast<int>(row0[o[4]]), static_cast<int>(row0[o[5]]),
-                              static_cast<int>(row0[o[6]]), static_cast<int>(row0[o[7]]));
-      }
-      put<M, Tinted>(dst + i, count - i, s, sv);
-    }
+    return true;
   }
-  return true;
-}
+};
 
 template <BlendMode M, bool Tinted>
-CANVAS_TARGET_AVX2 bool imageSpanAvx2(u32* dst, int count, const u32* src, const Shade& shade) {
-  using namespace vec;
-  const ShadeVectors sv = shadeVectors(shade);
-  for (int i = 0; i < count; i += 8) {
-    const __m256i s = count - i >= 8 ? load8(src + i) : loadMasked(src + i, firstLanes(count - i));
-    put<M, Tinted>(dst + i, count - i, s, sv);
+struct ImageSpanKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, const u32* src, const Shade& shade) {
+    using namespace vec;
+    const ShadeVectors sv = shadeVectors(shade);
+    for (int i = 0; i < count; i += 8) {
+      const __m256i s = count - i >= 8 ? load8(src + i) : loadMasked(src + i, firstLanes(count - i));
+      put<M, Tinted>(dst + i, count - i, s, sv);
+    }
+    return true;
   }
-  return true;
-}
+};
 
 template <BlendMode M>
-CANVAS_TARGET_AVX2 bool coverageSpanAvx2(u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
-  using namespace vec;
-  const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
-  // coverage * colour / 255 premultiplies the colour.
-  const __m256i crb = splat(colour & 0x00FF00FFu);
-  const __m256i cg = splat((colour >> 8) & 0xFFu);
-  for (int i = 0; i < count; i += 8) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, coverage + i, static_cast<std::size_t>(std::min(8, count - i)));
-    if (bytes == 0) continue;
-    const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
-    const __m256i c16 = doubled(c);
-    const __m256i rb = div255(_mm256_mullo_epi16(crb, c16));
-    const __m256i g = div255(_mm256_mullo_epi16(cg, c16));
-    const __m256i s = _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi32(c, 24)),
-                                      _mm256_slli_epi32(_mm256_and_si256(g, splat(0xFFu)), 8));
-    put<M, false>(dst + i, count - i, s, sv);
+struct CoverageSpanKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
+    using namespace vec;
+    const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
+    // coverage * colour / 255 premultiplies the colour.
+    const __m256i crb = splat(colour & 0x00FF00FFu);
+    const __m256i cg = splat((colour >> 8) & 0xFFu);
+    for (int i = 0; i < count; i += 8) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, coverage + i, static_cast<std::size_t>(std::min(8, count - i)));
+      if (bytes == 0) continue;
+      const __m256i c = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(bytes)));
+      const __m256i c16 = doubled(c);
+      const __m256i rb = div255(_mm256_mullo_epi16(crb, c16));
+      const __m256i g = div255(_mm256_mullo_epi16(cg, c16));
+      const __m256i s = _mm256_or_si256(_mm256_or_si256(rb, _mm256_slli_epi32(c, 24)),
+                                        _mm256_slli_epi32(_mm256_and_si256(g, splat(0xFFu)), 8));
+      put<M, false>(dst + i, count - i, s, sv);
+    }
+    return true;
   }
-  return true;
-}
+};
 
 template <BlendMode M>
-CANVAS_TARGET_AVX2 bool solidSpanAvx2(u32* dst, int count, u32 source, u32 k) {
-  using namespace vec;
-  const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
-  const __m256i s = splat(source);
-  for (int i = 0; i < count; i += 8) put<M, false>(dst + i, count - i, s, sv);
-  return true;
-}
+struct SolidSpanKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, u32 source, u32 k) {
+    using namespace vec;
+    const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
+    const __m256i s = splat(source);
+    for (int i = 0; i < count; i += 8) put<M, false>(dst + i, count - i, s, sv);
+    return true;
+  }
+};
 
-bool cpuHasAvx2() {
+// The widest kernels the processor (and the system, which must keep the
+// wide registers) can run.
+Canvas::Kernels widestKernels() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
+    return Canvas::Kernels::Avx512;
+  }
+  return __builtin_cpu_supports("avx2") ? Canvas::Kernels::Avx2 : Canvas::Kernels::Plain;
+}
+
+// One entry point per instruction set for each vector kernel. The kernel's
+// body is inlined into both; compiled for AVX-512 the very same 256-bit code
+// has 32 vector registers instead of 16, which keeps the 3-D kernel's
+// constants out of the stack, and the shorter EVEX forms.
+template <class Kernel, class... Args>
+CANVAS_TARGET_AVX2 bool runAvx2(const Args&... args) {
+  return Kernel::template run<false>(args...);
+}
+template <class Kernel, class... Args>
+CANVAS_TARGET_AVX512 bool runAvx512(const Args&... args) {
+  return Kernel::template run<true>(args...);
 }
 #else
-bool cpuHasAvx2() { return false; }
+Canvas::Kernels widestKernels() { return Canvas::Kernels::Plain; }
 #endif
 
 // ---- Span dispatch ------------------------------------------------------------------
 
 #if CANVAS_AVX2
-#define CANVAS_VECTOR(call) (simd && (call))
+// Runs a vector kernel of the chosen set; false when there is none or it
+// cannot take the work, which then goes to the plain kernel.
+template <class Kernel, class... Args>
+bool runVector(Canvas::Kernels kernels, const Args&... args) {
+  switch (kernels) {
+    case Canvas::Kernels::Avx512:
+      return runAvx512<Kernel>(args...);
+    case Canvas::Kernels::Avx2:
+      return runAvx2<Kernel>(args...);
+    case Canvas::Kernels::Plain:
+      break;
+  }
+  return false;
+}
+#define CANVAS_VECTOR(call) (call)
 #else
-#define CANVAS_VECTOR(call) ((void)simd, false)
+#define CANVAS_VECTOR(call) ((void)kernels, false)
 #endif
 
 template <BlendMode M, bool Bilinear, bool Tinted, bool CheckInside>
-void affineSpan(bool simd, u32* dst, int count, i64 u, i64 v, i64 du, i64 dv, const Texels& t,
+void affineSpan(Canvas::Kernels kernels, u32* dst, int count, i64 u, i64 v, i64 du, i64 dv, const Texels& t,
                 const Shade& shade) {
-  if (CANVAS_VECTOR((affineSpanAvx2<M, Bilinear, Tinted, CheckInside>(dst, count, u, v, du, dv, t, shade)))) return;
+  if (CANVAS_VECTOR((runVector<AffineSpanKernel<M, Bilinear, Tinted, CheckInside>>(kernels, dst, count, u, v, du,
+                                                                                     dv, t, shade)))) {
+    return;
+  }
   affineSpanScalar<M, Bilinear, Tinted, CheckInside>(dst, count, u, v, du, dv, t, shade);
 }
 
 template <BlendMode M, bool Bilinear, Tint T>
-void perspectiveSpans(bool simd, u32* pixels, const Spans& spans, const PerspectivePlanes& planes, const Texels& t,
-                      const Shade& shade) {
-  if (CANVAS_VECTOR((perspectiveSpansAvx2<M, Bilinear, T>(pixels, spans, planes, t, shade)))) return;
+void perspectiveSpans(Canvas::Kernels kernels, u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
+                      const Texels& t, const Shade& shade) {
+  if (CANVAS_VECTOR((runVector<PerspectiveSpansKernel<M, Bilinear, T>>(kernels, pixels, spans, planes, t, shade)))) {
+    return;
+  }
   perspectiveSpansScalar<M, Bilinear, T>(pixels, spans, planes, t, shade);
 }
 
 template <BlendMode M, bool Tinted, bool Filtered>
-void stretched(bool simd, u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
+void stretched(Canvas::Kernels kernels, u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
                const RowTaps& rows, const Texels& t, const Shade& shade) {
-  if (CANVAS_VECTOR((stretchedAvx2<M, Tinted, Filtered>(pixels, cx0, count, cy0, cy1, columns, rows, t, shade)))) {
+  if (CANVAS_VECTOR((runVector<StretchedKernel<M, Tinted, Filtered>>(kernels, pixels, cx0, count, cy0, cy1, columns,
+                                                                     rows, t, shade)))) {
     return;
   }
   stretchedScalar<M, Tinted, Filtered>(pixels, cx0, count, cy0, cy1, columns, rows, t, shade);
 }
 
 template <BlendMode M, bool Tinted>
-void imageSpan(bool simd, u32* dst, int count, const u32* src, const Shade& shade) {
-  if (CANVAS_VECTOR((imageSpanAvx2<M, Tinted>(dst, count, src, shade)))) return;
+void imageSpan(Canvas::Kernels kernels, u32* dst, int count, const u32* src, const Shade& shade) {
+  if (CANVAS_VECTOR((runVector<ImageSpanKernel<M, Tinted>>(kernels, dst, count, src, shade)))) return;
   imageSpanScalar<M, Tinted>(dst, count, src, shade);
 }
 
 template <BlendMode M>
-void coverageSpan(bool simd, u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
-  if (CANVAS_VECTOR((coverageSpanAvx2<M>(dst, count, coverage, colour, k)))) return;
+void coverageSpan(Canvas::Kernels kernels, u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
+  if (CANVAS_VECTOR((runVector<CoverageSpanKernel<M>>(kernels, dst, count, coverage, colour, k)))) return;
   coverageSpanScalar<M>(dst, count, coverage, colour, k);
 }
 
 template <BlendMode M>
-void solidSpan(bool simd, u32* dst, int count, u32 source, u32 k) {
-  if (M != BlendMode::None && CANVAS_VECTOR((solidSpanAvx2<M>(dst, count, source, k)))) return;
+void solidSpan(Canvas::Kernels kernels, u32* dst, int count, u32 source, u32 k) {
+  if (M != BlendMode::None && CANVAS_VECTOR((runVector<SolidSpanKernel<M>>(kernels, dst, count, source, k)))) {
+    return;
+  }
   solidSpanScalar<M>(dst, count, source, k);
 }
 
@@ -1123,9 +1266,9 @@ struct SolidPainter {
   u32* pixels;
   u32 source;  // opaque: coverage 255
   u32 k;
-  bool simd;
+  Canvas::Kernels kernels;
 
-  void span(int y, int x0, int x1) const { solidSpan<M>(simd, pixels + y * kW + x0, x1 - x0, source, k); }
+  void span(int y, int x0, int x1) const { solidSpan<M>(kernels, pixels + y * kW + x0, x1 - x0, source, k); }
   void dot(i64 x, i64 y) const {
     if (x < 0 || y < 0 || x >= kW || y >= kH) return;
     blendPixel<M>(pixels[y * kW + x], source, k);
@@ -1243,7 +1386,7 @@ int clipPolygon(const Vertex3* in, int n, Vertex3* out, double plane, bool keepA
 }
 
 template <BlendMode M, bool Bilinear, Tint T>
-void drawPolygon3D(bool simd, u32* pixels, const Texels& t, const Vertex3* poly, int n, const Shade& shade) {
+void drawPolygon3D(Canvas::Kernels kernels, u32* pixels, const Texels& t, const Vertex3* poly, int n, const Shade& shade) {
   Point screen[8];
   double q[8];
   double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
@@ -1292,7 +1435,7 @@ void drawPolygon3D(bool simd, u32* pixels, const Texels& t, const Vertex3* poly,
     spans.count = 0;
     rasterizeTriangle(screen[0], screen[i], screen[i + 1],
                       [&](int y, int xBegin, int xEnd) { spans.add(y, xBegin, xEnd); });
-    if (spans.count > 0) perspectiveSpans<M, Bilinear, T>(simd, pixels, spans, planes, t, shade);
+    if (spans.count > 0) perspectiveSpans<M, Bilinear, T>(kernels, pixels, spans, planes, t, shade);
   }
 }
 
@@ -1305,8 +1448,10 @@ Shade pictureShade(int strength, int r, int g, int b) {
 // ---- State ------------------------------------------------------------------------
 
 Canvas::Canvas()
-    : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0),
-      simd_(cpuHasAvx2()) {}
+    : pixels_(static_cast<std::size_t>(kWidth) * kHeight + kGroupSlack, 0),
+      kernels_(widestKernels()) {}
+
+void Canvas::limitKernels(Kernels widest) { kernels_ = std::min(kernels_, widest); }
 
 void Canvas::clear(std::uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour & 0x00FFFFFFu); }
 
@@ -1347,7 +1492,7 @@ void Canvas::drawImage(const TextureView& view, int x, int y, bool transparent) 
     withFlag(shade.tinted(), [&](auto tinted) {
       for (i64 py = y0; py < y1; ++py) {
         imageSpan<decltype(mode)::value, decltype(tinted)::value>(
-            simd_, pixels_.data() + py * kW + x0, count, t.base + (py - y) * t.pitch + (x0 - x), shade);
+            kernels_, pixels_.data() + py * kW + x0, count, t.base + (py - y) * t.pitch + (x0 - x), shade);
       }
     });
   });
@@ -1383,7 +1528,7 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
   }
   // Past the last column: copies of it, read by the last vector group but
   // never painted.
-  for (int i = count; i < count + 8; ++i) {
+  for (int i = count; i < count + ColumnTaps::kSlack; ++i) {
     columns.i0[i] = columns.i0[count - 1];
     columns.i1[i] = columns.i1[count - 1];
     columns.f[i] = columns.f[count - 1];
@@ -1393,7 +1538,7 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
     withFlag(shade.tinted(), [&](auto tinted) {
       withFlag(filter, [&](auto filtered) {
         stretched<decltype(mode)::value, decltype(tinted)::value, decltype(filtered)::value>(
-            simd_, pixels_.data(), cx0, count, cy0, cy1, columns, rows, t, shade);
+            kernels_, pixels_.data(), cx0, count, cy0, cy1, columns, rows, t, shade);
       });
     });
   });
@@ -1424,7 +1569,7 @@ void Canvas::drawQuad(const TextureView& view, const int xs[4], const int ys[4],
           rasterizeTriangle(p[0], p[1], p[2], [&](int y, int x0, int x1) {
             const double xc = x0 + 0.5, yc = y + 0.5;
             affineSpan<decltype(mode)::value, decltype(filtered)::value, decltype(tinted)::value, false>(
-                simd_, pixels_.data() + y * kW + x0, x1 - x0, toFixed(pu.at(xc, yc)), toFixed(pv.at(xc, yc)),
+                kernels_, pixels_.data() + y * kW + x0, x1 - x0, toFixed(pu.at(xc, yc)), toFixed(pv.at(xc, yc)),
                 du, dv, t, shade);
           });
         }
@@ -1495,7 +1640,7 @@ void Canvas::drawRotated(const TextureView& view, double x, double y, double cx,
           const int x0 = ceilClamped(xLo, px0, px1), x1 = ceilClamped(xHi, px0, px1);
           if (x0 >= x1) continue;
           affineSpan<decltype(mode)::value, decltype(filtered)::value, decltype(tinted)::value, true>(
-              simd_, pixels_.data() + py * kW + x0, x1 - x0, toFixed(aRow + dadx * x0),
+              kernels_, pixels_.data() + py * kW + x0, x1 - x0, toFixed(aRow + dadx * x0),
               toFixed(bRow + dbdx * x0), du, dv, t, shade);
         }
       });
@@ -1545,13 +1690,13 @@ void Canvas::drawTriangles3D(const TextureView& view, const PolygonVertex* verti
           Shade shade{static_cast<u32>(strength_), div255(src[0].r * static_cast<u32>(brightR_)),
                       div255(src[0].g * static_cast<u32>(brightG_)), div255(src[0].b * static_cast<u32>(brightB_))};
           if (shade.tinted()) {
-            drawPolygon3D<M, kBilinear, Tint::Constant>(simd_, pixels_.data(), t, buffer[0], n, shade);
+            drawPolygon3D<M, kBilinear, Tint::Constant>(kernels_, pixels_.data(), t, buffer[0], n, shade);
           } else {
-            drawPolygon3D<M, kBilinear, Tint::None>(simd_, pixels_.data(), t, buffer[0], n, shade);
+            drawPolygon3D<M, kBilinear, Tint::None>(kernels_, pixels_.data(), t, buffer[0], n, shade);
           }
         } else {
           const Shade shade{static_cast<u32>(strength_), 255, 255, 255};
-          drawPolygon3D<M, kBilinear, Tint::Varying>(simd_, pixels_.data(), t, buffer[0], n, shade);
+          drawPolygon3D<M, kBilinear, Tint::Varying>(kernels_, pixels_.data(), t, buffer[0], n, shade);
         }
       }
     });
@@ -1570,7 +1715,7 @@ void Canvas::rect(int x1, int y1, int x2, int y2, std::uint32_t colour, bool fil
   if (cx0 >= cx1 || cy0 >= cy1) return;
   withMode(blend_, [&](auto mode) {
     const SolidPainter<decltype(mode)::value> p{pixels_.data(), 0xFF000000u | (colour & 0x00FFFFFFu),
-                                                static_cast<u32>(strength_), simd_};
+                                                static_cast<u32>(strength_), kernels_};
     if (filled || right - left <= 2 || bottom - top <= 2) {
       for (int y = cy0; y < cy1; ++y) p.span(y, cx0, cx1);
       return;
@@ -1592,7 +1737,7 @@ void Canvas::line(int x1, int y1, int x2, int y2, std::uint32_t colour, int thic
   if (blend_ != BlendMode::None && strength_ == 0) return;
   withMode(blend_, [&](auto mode) {
     const SolidPainter<decltype(mode)::value> p{pixels_.data(), 0xFF000000u | (colour & 0x00FFFFFFu),
-                                                static_cast<u32>(strength_), simd_};
+                                                static_cast<u32>(strength_), kernels_};
     if (thickness <= 1) {
       plainLine(p, x1, y1, x2, y2);
       return;
@@ -1616,7 +1761,7 @@ void Canvas::triangle(int x1, int y1, int x2, int y2, int x3, int y3, std::uint3
   if (blend_ != BlendMode::None && strength_ == 0) return;
   withMode(blend_, [&](auto mode) {
     const SolidPainter<decltype(mode)::value> p{pixels_.data(), 0xFF000000u | (colour & 0x00FFFFFFu),
-                                                static_cast<u32>(strength_), simd_};
+                                                static_cast<u32>(strength_), kernels_};
     if (filled) {
       // The corners are pixel centres, as for the outline.
       rasterizeTriangle({x1 + 0.5, y1 + 0.5}, {x2 + 0.5, y2 + 0.5}, {x3 + 0.5, y3 + 0.5},
@@ -1643,7 +1788,7 @@ void Canvas::circle(int cx, int cy, int radius, std::uint32_t colour, bool fille
   const int y1 = static_cast<int>(std::min<i64>(i64{cy} + r + 1, kH));
   withMode(blend_, [&](auto mode) {
     const SolidPainter<decltype(mode)::value> p{pixels_.data(), 0xFF000000u | (colour & 0x00FFFFFFu),
-                                                static_cast<u32>(strength_), simd_};
+                                                static_cast<u32>(strength_), kernels_};
     auto run = [&](int y, i64 x0, i64 x1) {  // inclusive
       const i64 a = std::max<i64>(x0, 0), b = std::min<i64>(x1 + 1, kW);
       if (a < b) p.span(y, static_cast<int>(a), static_cast<int>(b));
@@ -1680,7 +1825,7 @@ void Canvas::drawCoverage(const std::uint8_t* coverage, int w, int h, int pitch,
   const int count = static_cast<int>(x1 - x0);
   withMode(blend_, [&](auto mode) {
     for (i64 py = y0; py < y1; ++py) {
-      coverageSpan<decltype(mode)::value>(simd_, pixels_.data() + py * kW + x0, count,
+      coverageSpan<decltype(mode)::value>(kernels_, pixels_.data() + py * kW + x0, count,
                                           coverage + (py - y) * pitch + (x0 - x), colour & 0x00FFFFFFu,
                                           static_cast<u32>(strength_));
     }

@@ -12,7 +12,7 @@
 // All colour arithmetic is exact integer arithmetic: every product of two
 // 0-255 values is divided by 255 rounding to nearest, so results are the
 // same on every machine (the vector kernels used where the processor has
-// AVX2 give bit-identical frames). Pictures are sampled premultiplied (see
+// AVX2 or AVX-512 give bit-identical frames). Pictures are sampled premultiplied (see
 // Image), so filtering mixes colour and coverage together.
 //
 // Coordinates: pixel (x, y) covers [x, x + 1) x [y, y + 1) and its centre is
@@ -52,9 +52,14 @@ class Canvas {
   // Each channel clamped to 0-255.
   void setBrightness(int r, int g, int b);
   void setBilinear(bool on) { bilinear_ = on; }
-  // Draws with the plain kernels only, even where the processor has vector
-  // ones (tests compare the two).
-  void usePlainKernels() { simd_ = false; }
+  // The span kernels: plain C++, which defines every result, or vector
+  // kernels of AVX2 or AVX-512 where the processor has them, giving
+  // identical frames. A new canvas takes the widest the processor runs.
+  enum class Kernels { Plain, Avx2, Avx512 };
+  Kernels kernels() const { return kernels_; }
+  // Never wider than `widest` from now on, nor than the processor allows
+  // (tests compare the sets).
+  void limitKernels(Kernels widest);
   bool bilinear() const { return bilinear_; }
 
   // ---- Pictures ----
@@ -107,14 +112,15 @@ class Canvas {
                     std::uint32_t colour);
 
  private:
+  // Pixels past the frame's last one, so that a vector kernel can read and
+  // write back a whole group at the end of any span.
+  static constexpr int kGroupSlack = 16;
   std::vector<std::uint32_t> pixels_;
   BlendMode blend_ = BlendMode::None;
   int strength_ = 255;
   int brightR_ = 255, brightG_ = 255, brightB_ = 255;
   bool bilinear_ = false;
-  // The AVX2 span kernels, when the processor has them. The plain kernels
-  // define the results; the two must give identical frames.
-  bool simd_ = false;
+  Kernels kernels_ = Kernels::Plain;
 };
 
 }  // namespace platform

@@ -1224,6 +1224,11 @@ void drawEverything(Canvas& canvas) {
             canvas.drawStretched(whole(*flat), ox + 5, oy + 5, ox + 70, oy + 9, transparent);
             canvas.drawStretched(whole(*wide), ox + 90, oy, ox + 3, oy + 19, transparent);
             canvas.drawStretched(cell, ox + 20, oy + 30, ox + 23, oy + 60, transparent);
+            // Shrunk by 1.5, 2.2 and 2.8: sixteen pixels read within or
+            // beyond a window of thirty-two texels.
+            for (const int w : {25, 17, 13}) {
+              canvas.drawStretched(whole(*image), ox + 12 + w, oy + 40, ox + 12, oy + 40 + w, transparent);
+            }
             canvas.drawRotated(whole(*image), ox + 40, oy + 40, 18.5, 11.5, 1.7, 0.3 * step, transparent, step % 2);
             canvas.drawRotated(whole(*thin), ox + 40, oy + 40, 0.5, 11.5, 2.3, -0.2 * step, transparent, false);
             const int xs[4] = {ox + 2, ox + 70, ox + 75, ox + 9}, ys[4] = {oy + 8, oy + 1, oy + 66, oy + 59};
@@ -1249,28 +1254,55 @@ void drawEverything(Canvas& canvas) {
       }
     }
   }
+  // Spans of every length up to two groups and a bit, ending on the frame's
+  // right edge (a vector kernel's last group reaches into the next row) and
+  // on its very last pixel (the group reaches past the frame).
+  for (const BlendMode mode : {BlendMode::None, BlendMode::Alpha, BlendMode::Add, BlendMode::Subtract}) {
+    canvas.setBlend(mode, mode == BlendMode::None ? 255 : 150);
+    canvas.setBrightness(255, 180, 255);
+    for (int w = 1; w <= 18; ++w) {
+      const bool transparent = w % 2 == 0;
+      canvas.setBilinear(w % 3 != 0);
+      canvas.drawStretched(whole(*image), kW - w, kH - w, kW, kH, transparent);
+      canvas.drawStretched(cell, kW, 20 * w, kW - w, 20 * w + 13, transparent);
+      canvas.drawImage(cell, kW - w, 20 * w + 5, transparent);
+      canvas.drawRotated(whole(*image), kW - w * 0.5, 240, 18.5, 11.5, 1.3, 0.1 * w, transparent, false);
+      const std::vector<PolygonVertex> corner = {vertex(kW - w, 480 - (kH - w), 0, 0, 0),
+                                                 vertex(kW + 1, 480 - (kH - w), 0, 1, 0),
+                                                 vertex(kW + 1, 480 - (kH + 1), 0, 1, 1)};
+      canvas.drawTriangles3D(cell, corner.data(), 1, transparent);
+      std::vector<std::uint8_t> cov(static_cast<std::size_t>(w) * 2, static_cast<std::uint8_t>(40 + 11 * w));
+      canvas.drawCoverage(cov.data(), w, 2, w, kW - w, kH - 2 - w, 0x80FFC0);
+      canvas.rect(kW - w, 100 + 9 * w, kW, 104 + 9 * w, 0x406080, true);
+    }
+  }
 }
 
 TEST(Kernels, VectorAndScalarPathsDrawTheSameFrame) {
-  Canvas vectorCanvas;
   Canvas scalarCanvas;
-  scalarCanvas.usePlainKernels();
-  drawEverything(vectorCanvas);
+  scalarCanvas.limitKernels(Canvas::Kernels::Plain);
   drawEverything(scalarCanvas);
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      if (vectorCanvas.pixel(x, y) == scalarCanvas.pixel(x, y)) continue;
-      if (differing++ == 0) {
-        firstX = x;
-        firstY = y;
+  EXPECT_GT(countNot(scalarCanvas, 0), kW * kH / 2);
+  for (const Canvas::Kernels set : {Canvas::Kernels::Avx2, Canvas::Kernels::Avx512}) {
+    Canvas vectorCanvas;
+    vectorCanvas.limitKernels(set);
+    if (vectorCanvas.kernels() != set) continue;  // the processor lacks them
+    SCOPED_TRACE(set == Canvas::Kernels::Avx2 ? "AVX2" : "AVX-512");
+    drawEverything(vectorCanvas);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (vectorCanvas.pixel(x, y) == scalarCanvas.pixel(x, y)) continue;
+        if (differing++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
       }
     }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << ": vector " << std::hex
+                            << (firstX >= 0 ? vectorCanvas.pixel(firstX, firstY) : 0) << ", scalar "
+                            << (firstX >= 0 ? scalarCanvas.pixel(firstX, firstY) : 0);
   }
-  EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << ": vector " << std::hex
-                          << (firstX >= 0 ? vectorCanvas.pixel(firstX, firstY) : 0) << ", scalar "
-                          << (firstX >= 0 ? scalarCanvas.pixel(firstX, firstY) : 0);
-  EXPECT_GT(countNot(vectorCanvas, 0), kW * kH / 2);
 }
 
 }  // namespace
