@@ -13,6 +13,8 @@ struct Image {
   int width = 0;
   int height = 0;
   // 0xAARRGGBB as decoded; alpha is 255 for pictures without an alpha channel.
+  // Drawing never reads them: the image store empties them once `keyed` and
+  // `opaque` are made.
   std::vector<std::uint32_t> pixels;
   // The same pixels with the colour key applied: pure black (0, 0, 0) made
   // fully see-through, and every colour premultiplied by its alpha, so that

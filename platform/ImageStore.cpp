@@ -4,6 +4,18 @@
 
 namespace platform {
 
+namespace {
+
+// Drawing reads only the keyed and opaque texels, so the store lets go of
+// the pixels as decoded: a third of what every picture would cost.
+std::shared_ptr<Image> decodeForDrawing(const std::string& path) {
+  std::shared_ptr<Image> image = decodeImageFile(path);
+  if (image) std::vector<std::uint32_t>().swap(image->pixels);
+  return image;
+}
+
+}  // namespace
+
 int ImageStore::add(std::shared_ptr<Image> image, int x, int y, int w, int h) {
   const int handle = nextHandle_++;
   Entry entry{std::move(image), {}};
@@ -13,7 +25,7 @@ int ImageStore::add(std::shared_ptr<Image> image, int x, int y, int w, int h) {
 }
 
 int ImageStore::load(const std::string& path) {
-  std::shared_ptr<Image> image = decodeImageFile(path);
+  std::shared_ptr<Image> image = decodeForDrawing(path);
   if (!image) return -1;
   const int w = image->width;
   const int h = image->height;
@@ -24,7 +36,7 @@ int ImageStore::loadDivided(const std::string& path, int count, int cols, int ro
                             int* handles) {
   if (count <= 0 || cols <= 0 || rows <= 0 || w <= 0 || h <= 0 || !handles) return -1;
   if (count > cols * rows) return -1;
-  std::shared_ptr<Image> image = decodeImageFile(path);
+  std::shared_ptr<Image> image = decodeForDrawing(path);
   // A sheet too small for its grid would give cells that read past it.
   if (!image || image->width < cols * w || image->height < rows * h) return -1;
   for (int k = 0; k < count; ++k) handles[k] = add(image, (k % cols) * w, (k / cols) * h, w, h);

@@ -331,6 +331,8 @@ int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font) {
 
 int LoadSoundToHandle(const char* path, int voices) { return path ? state().sounds.load(path, voices) : -1; }
 
+int LoadMusicToHandle(const char* path) { return path ? state().sounds.loadMusic(path) : -1; }
+
 int SetSoundVolume(int volume, int handle) { return state().sounds.setVolume(handle, volume); }
 
 int PlaySoundHandle(int handle, platform::PlayKind kind) { return state().sounds.play(handle, kind); }

@@ -131,6 +131,11 @@ int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font);
 
 // WAV or Ogg Vorbis with `voices` duplicate buffers; -1 on failure.
 int LoadSoundToHandle(const char* path, int voices);
+// Music: WAV or Ogg Vorbis read from its file while it plays instead of held
+// decoded in memory, with one voice; -1 on failure. The handle works with
+// every call below. Only one piece of music sounds at a time: playing
+// another stops it.
+int LoadMusicToHandle(const char* path);
 // 0 (silent) to 255 (full).
 int SetSoundVolume(int volume, int handle);
 // Each play takes the next voice in turn and plays it from the start,

@@ -31,6 +31,9 @@ constexpr SDL_GameControllerButton kPadButtons[] = {
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
 
+// The voice numbers of music carry this in place of a mixing channel.
+constexpr int kMusicChannel = 0xFF;
+
 enum PadBit : std::uint32_t { kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3 };
 
 }  // namespace
@@ -55,6 +58,8 @@ struct SdlHost::Impl {
   // The voice last started on each mixing channel, so a finished voice is not
   // mistaken for the sound that took its channel over.
   std::vector<int> channelVoice;
+  // The voice of the music last started; only one piece plays at a time.
+  int musicVoice = -1;
   int nextVoice = 0;
 
   void openFirstPad() {
@@ -268,6 +273,12 @@ void SdlHost::setVSync(bool wait) {
 
 int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
   Impl& s = *impl_;
+  if (clip.stream) {
+    Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
+    if (Mix_PlayMusic(static_cast<Mix_Music*>(clip.stream), loop ? -1 : 1) != 0) return -1;
+    s.musicVoice = (s.nextVoice++ & 0x7FFFFF) << 8 | kMusicChannel;
+    return s.musicVoice;
+  }
   if (!clip.native) return -1;
   const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(s.channelVoice.size())) return -1;
@@ -278,12 +289,18 @@ int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
 }
 
 void SdlHost::stopVoice(int voice) {
-  if (voicePlaying(voice)) Mix_HaltChannel(voice & 0xFF);
+  if (!voicePlaying(voice)) return;
+  if ((voice & 0xFF) == kMusicChannel) {
+    Mix_HaltMusic();
+  } else {
+    Mix_HaltChannel(voice & 0xFF);
+  }
 }
 
 bool SdlHost::voicePlaying(int voice) {
   const Impl& s = *impl_;
   if (voice < 0) return false;
+  if ((voice & 0xFF) == kMusicChannel) return voice == s.musicVoice && Mix_PlayingMusic() != 0;
   const std::size_t channel = static_cast<std::size_t>(voice & 0xFF);
   return channel < s.channelVoice.size() && s.channelVoice[channel] == voice &&
          Mix_Playing(static_cast<int>(channel)) != 0;
