@@ -102,6 +102,11 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 // The picture's own point (cx, cy) lands on (x, y), scaled and turned about it.
 int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
                      int transparent, int mirror);
+// As DrawImageRotated, to the same bytes, for a picture drawn the same way
+// frame after frame without blending: from the second identical draw in a
+// row on, only the pixels it paints are painted again from a kept copy.
+int DrawImageRotatedKept(int x, int y, int cx, int cy, double scale, double angle, int handle,
+                         int transparent, int mirror);
 // Textured triangles in the 3-D view (eye at (320, 240, -240*sqrt(3)), +y up);
 // (u, v) span the whole sheet even for a cell handle.
 int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle,
