@@ -7,10 +7,13 @@ namespace platform {
 namespace {
 
 // Drawing reads only the keyed and opaque texels, so the store lets go of
-// the pixels as decoded: a third of what every picture would cost.
+// the pixels as decoded, and of the opaque texels until a draw needs them.
 std::shared_ptr<Image> decodeForDrawing(const std::string& path) {
   std::shared_ptr<Image> image = decodeImageFile(path);
-  if (image) std::vector<std::uint32_t>().swap(image->pixels);
+  if (image) {
+    std::vector<std::uint32_t>().swap(image->pixels);
+    image->deferOpaque();
+  }
   return image;
 }
 
@@ -48,6 +51,13 @@ int ImageStore::remove(int handle) { return entries_.erase(handle) ? 0 : -1; }
 const TextureView* ImageStore::find(int handle) const {
   const auto it = entries_.find(handle);
   return it == entries_.end() ? nullptr : &it->second.view;
+}
+
+const TextureView* ImageStore::findForDrawing(int handle, bool transparent) {
+  const auto it = entries_.find(handle);
+  if (it == entries_.end()) return nullptr;
+  if (!transparent) it->second.image->restoreOpaque();
+  return &it->second.view;
 }
 
 void ImageStore::clear() {

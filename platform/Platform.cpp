@@ -57,6 +57,10 @@ int clampChannel(int c) { return std::clamp(c, 0, 255); }
 
 const TextureView* picture(int handle) { return state().images.find(handle); }
 
+const TextureView* pictureFor(int handle, int transparent) {
+  return state().images.findForDrawing(handle, transparent != 0);
+}
+
 bool started() { return state().started && state().host; }
 
 void refreshKeys() {
@@ -255,14 +259,14 @@ int GetImageSize(int handle, int* width, int* height) {
 }
 
 int DrawImage(int x, int y, int handle, int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   state().canvas.drawImage(*view, x, y, transparent != 0);
   return 0;
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   state().canvas.drawStretched(*view, x1, y1, x2, y2, transparent != 0);
   return 0;
@@ -270,7 +274,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transpare
 
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle,
                   int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   const int xs[4] = {x1, x2, x3, x4};
   const int ys[4] = {y1, y2, y3, y4};
@@ -280,7 +284,7 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 
 int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
                      int transparent, int mirror) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   state().canvas.drawRotated(*view, x, y, cx, cy, scale, angle, transparent != 0, mirror != 0);
   return 0;
@@ -288,7 +292,7 @@ int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, i
 
 int DrawImageRotatedKept(int x, int y, int cx, int cy, double scale, double angle, int handle, int transparent,
                          int mirror) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   platform::State& s = state();
   platform::KeptRotation::Draw draw;
@@ -316,7 +320,7 @@ int DrawImageRotatedKept(int x, int y, int cx, int cy, double scale, double angl
 }
 
 int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle, int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view || !vertices || triangleCount <= 0) return -1;
   state().canvas.drawTriangles3D(*view, vertices, triangleCount, transparent != 0);
   return 0;
