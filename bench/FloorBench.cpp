@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "FloorScene.h"
+#include "frame/Camera.h"
+#include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "world/FloorMap.h"
@@ -36,5 +38,23 @@ void FloorView(benchmark::State& state) {
   }
 }
 BENCHMARK(FloorView)->Unit(benchmark::kMillisecond);
+
+// The minimap alone, with the camera still (0) or turning every frame (1).
+void Minimap(benchmark::State& state) {
+  FloorScene& scene = FloorScene::instance();
+  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  scene.buildViewFloor();
+  Camera& camera = scene.screen().camera;
+  const double pitch = camera.pitch;
+  const double yaw = camera.yaw;
+  const bool turning = state.range(0) != 0;
+  int frame = 0;
+  for (auto _ : state) {
+    if (turning) camera.setAngles(yaw + 0.02 * (++frame % 300), pitch);
+    scene.renderer().drawMinimap(scene.world());
+  }
+  camera.setAngles(yaw, pitch);
+}
+BENCHMARK(Minimap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

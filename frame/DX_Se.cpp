@@ -33,7 +33,7 @@ void DX_Se::load(const ResourceEntry& e) {
   unload();
   entry = &e;
   const SoundBlock* taken = hold_.acquire<SoundBlock>(e, [&]() -> std::unique_ptr<SoundBlock> {
-    const int handle = LoadSoundToHandle(e.path.c_str(), kVoices);
+    const int handle = loadPlatformSound(e);
     if (handle == -1) return nullptr;
     // Set once per platform load: an object that shares the sound keeps it.
     SetSoundVolume(Config::instance().seVolume, handle);
@@ -43,6 +43,8 @@ void DX_Se::load(const ResourceEntry& e) {
   loaded = taken != nullptr;
   if (taken) block = taken->handle();
 }
+
+int DX_Se::loadPlatformSound(const ResourceEntry& e) { return LoadSoundToHandle(e.path.c_str(), kVoices); }
 
 void DX_Se::unload() {
   hold_.release();
@@ -62,5 +64,7 @@ void DX_Bgm::unload() {
   if (IsSoundPlaying(*block) != 0) StopSoundHandle(*block);
   DX_Se::unload();
 }
+
+int DX_Bgm::loadPlatformSound(const ResourceEntry& e) { return LoadMusicToHandle(e.path.c_str()); }
 
 void DX_Bgm::play(platform::PlayKind kind) { PlaySoundHandle(loaded ? *block : -1, kind); }

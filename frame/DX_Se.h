@@ -33,6 +33,9 @@ class DX_Se {
   const ResourceEntry* entry = nullptr;
 
  protected:
+  // Makes the platform sound for a newly loaded entry: -1 when it cannot.
+  virtual int loadPlatformSound(const ResourceEntry& entry);
+
   // The entry held while loaded.
   HandleHold hold_;
 };
@@ -47,4 +50,8 @@ class DX_Bgm : public DX_Se {
   void unload() override;
   // An unloaded music object hands the platform handle -1: nothing plays.
   void play(platform::PlayKind kind) override;
+
+ protected:
+  // Music plays from its file instead of being held decoded in memory.
+  int loadPlatformSound(const ResourceEntry& entry) override;
 };

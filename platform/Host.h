@@ -20,11 +20,13 @@ struct WindowSettings {
   std::string iconPath;
 };
 
-// A decoded sound as the host plays it.
+// A sound as the host plays it: decoded whole, or music read from its file
+// as it plays (only one piece of music sounds at a time).
 struct SoundClip {
   void* native = nullptr;  // the decoder's sample buffer (a Mix_Chunk)
   int lengthMs = 0;
   int handle = 0;          // the platform handle, for recording
+  void* stream = nullptr;  // music instead of `native` (a Mix_Music)
 };
 
 class Host {

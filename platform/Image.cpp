@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -37,6 +38,31 @@ void Image::prepare() {
     opaque[i] = pre;
     keyed[i] = (p & 0x00FFFFFFu) == 0 ? 0 : pre;
   }
+}
+
+void Image::deferOpaque() {
+  if (keyedOutAlpha_ >= 0 || keyed.size() != opaque.size()) return;
+  int alpha = -1;
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (keyed[i] != 0) {
+      if (opaque[i] != keyed[i]) return;
+      continue;
+    }
+    const int a = static_cast<int>(opaque[i] >> 24);
+    if ((opaque[i] & 0x00FFFFFFu) != 0 || (alpha >= 0 && a != alpha)) return;
+    alpha = a;
+  }
+  keyedOutAlpha_ = std::max(alpha, 0);
+  std::vector<std::uint32_t>().swap(opaque);
+  std::vector<std::uint32_t>().swap(pixels);
+}
+
+void Image::restoreOpaque() {
+  if (keyedOutAlpha_ < 0) return;
+  const std::uint32_t keyedOut = static_cast<std::uint32_t>(keyedOutAlpha_) << 24;
+  opaque.resize(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) opaque[i] = keyed[i] != 0 ? keyed[i] : keyedOut;
+  keyedOutAlpha_ = -1;
 }
 
 std::shared_ptr<Image> decodeImageFile(const std::string& path) {

@@ -13,6 +13,8 @@ struct Image {
   int width = 0;
   int height = 0;
   // 0xAARRGGBB as decoded; alpha is 255 for pictures without an alpha channel.
+  // Drawing never reads them: the image store empties them once `keyed` and
+  // `opaque` are made.
   std::vector<std::uint32_t> pixels;
   // The same pixels with the colour key applied: pure black (0, 0, 0) made
   // fully see-through, and every colour premultiplied by its alpha, so that
@@ -23,6 +25,18 @@ struct Image {
 
   // Fills `keyed` and `opaque` from `pixels`.
   void prepare();
+  // Empties `opaque` (and `pixels`) when `keyed` alone can give it back:
+  // where the key made a texel see-through, the opaque texel is black at
+  // the texel's own alpha, so a picture whose keyed texels all had one
+  // alpha needs only that number. Most pictures are never drawn opaque.
+  void deferOpaque();
+  // Fills `opaque` again after `deferOpaque`; nothing otherwise.
+  void restoreOpaque();
+
+ private:
+  // The alpha of every texel the key made see-through, while `opaque` is
+  // deferred; -1 while it is not.
+  int keyedOutAlpha_ = -1;
 };
 
 // Decodes a picture file; nullptr when it is missing or undecodable.

@@ -21,6 +21,9 @@ class ImageStore {
   int remove(int handle);
   // nullptr for an unknown handle.
   const TextureView* find(int handle) const;
+  // As `find`, with the texels a draw with or without the colour key reads
+  // made ready.
+  const TextureView* findForDrawing(int handle, bool transparent);
   // Forgets every picture; handles are counted from 1 again.
   void clear();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -12,6 +13,7 @@
 #include "platform/Host.h"
 #include "platform/ImageStore.h"
 #include "platform/InstanceLock.h"
+#include "platform/KeptRotation.h"
 #include "platform/Random.h"
 #include "platform/SoundStore.h"
 
@@ -31,7 +33,11 @@ struct State {
   WindowSettings window;
   InstanceLock lock;
   Canvas canvas;
+  // The canvas's brightness as last set, for the kept turned pictures.
+  int bright[3] = {255, 255, 255};
   ImageStore images;
+  // Turned pictures kept between frames, by picture handle.
+  std::map<int, KeptRotation> kept;
   FontStore fonts;
   SoundStore sounds;
   FileStore files;
@@ -50,6 +56,10 @@ std::uint32_t toRgb(int colour) {
 int clampChannel(int c) { return std::clamp(c, 0, 255); }
 
 const TextureView* picture(int handle) { return state().images.find(handle); }
+
+const TextureView* pictureFor(int handle, int transparent) {
+  return state().images.findForDrawing(handle, transparent != 0);
+}
 
 bool started() { return state().started && state().host; }
 
@@ -70,7 +80,9 @@ void complain(const std::string& message) { std::fprintf(stderr, "%s\n", message
 void startFromCleanSession() {
   State& s = state();
   s.canvas.reset();
+  std::fill(std::begin(s.bright), std::end(s.bright), 255);
   s.images.clear();
+  s.kept.clear();
   s.sounds.attach(nullptr);
   s.files.closeAll();
   std::fill(std::begin(s.keys), std::end(s.keys), 0);
@@ -83,6 +95,7 @@ void forgetSession() {
   State& s = state();
   s.sounds.attach(nullptr);
   s.images.clear();
+  s.kept.clear();
   s.fonts.reset();
   s.files.closeAll();
   s.window = WindowSettings{};
@@ -232,7 +245,10 @@ int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int
   return path ? state().images.loadDivided(path, count, cols, rows, w, h, handles) : -1;
 }
 
-int DeleteImageHandle(int handle) { return state().images.remove(handle); }
+int DeleteImageHandle(int handle) {
+  state().kept.erase(handle);
+  return state().images.remove(handle);
+}
 
 int GetImageSize(int handle, int* width, int* height) {
   const platform::TextureView* view = platform::picture(handle);
@@ -243,14 +259,14 @@ int GetImageSize(int handle, int* width, int* height) {
 }
 
 int DrawImage(int x, int y, int handle, int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   state().canvas.drawImage(*view, x, y, transparent != 0);
   return 0;
 }
 
 int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   state().canvas.drawStretched(*view, x1, y1, x2, y2, transparent != 0);
   return 0;
@@ -258,7 +274,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int handle, int transpare
 
 int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int handle,
                   int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   const int xs[4] = {x1, x2, x3, x4};
   const int ys[4] = {y1, y2, y3, y4};
@@ -268,14 +284,43 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 
 int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
                      int transparent, int mirror) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view) return -1;
   state().canvas.drawRotated(*view, x, y, cx, cy, scale, angle, transparent != 0, mirror != 0);
   return 0;
 }
 
+int DrawImageRotatedKept(int x, int y, int cx, int cy, double scale, double angle, int handle, int transparent,
+                         int mirror) {
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
+  if (!view) return -1;
+  platform::State& s = state();
+  platform::KeptRotation::Draw draw;
+  draw.image = view->image;
+  draw.viewX = view->x;
+  draw.viewY = view->y;
+  draw.viewW = view->w;
+  draw.viewH = view->h;
+  draw.x = x;
+  draw.y = y;
+  draw.cx = cx;
+  draw.cy = cy;
+  draw.scale = scale;
+  draw.angle = angle;
+  draw.transparent = transparent != 0;
+  draw.mirror = mirror != 0;
+  draw.blend = s.canvas.blendMode();
+  draw.strength = s.canvas.blendStrength();
+  draw.brightR = s.bright[0];
+  draw.brightG = s.bright[1];
+  draw.brightB = s.bright[2];
+  draw.bilinear = s.canvas.bilinear();
+  s.kept[handle].draw(s.canvas, *view, draw);
+  return 0;
+}
+
 int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle, int transparent) {
-  const platform::TextureView* view = platform::picture(handle);
+  const platform::TextureView* view = platform::pictureFor(handle, transparent);
   if (!view || !vertices || triangleCount <= 0) return -1;
   state().canvas.drawTriangles3D(*view, vertices, triangleCount, transparent != 0);
   return 0;
@@ -283,6 +328,10 @@ int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int han
 
 int SetDrawBrightness(int r, int g, int b) {
   state().canvas.setBrightness(r, g, b);
+  int* bright = state().bright;
+  bright[0] = platform::clampChannel(r);
+  bright[1] = platform::clampChannel(g);
+  bright[2] = platform::clampChannel(b);
   return 0;
 }
 
@@ -330,6 +379,8 @@ int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font) {
 // ---- Sounds ---------------------------------------------------------------------
 
 int LoadSoundToHandle(const char* path, int voices) { return path ? state().sounds.load(path, voices) : -1; }
+
+int LoadMusicToHandle(const char* path) { return path ? state().sounds.loadMusic(path) : -1; }
 
 int SetSoundVolume(int volume, int handle) { return state().sounds.setVolume(handle, volume); }
 

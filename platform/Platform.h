@@ -102,6 +102,11 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
 // The picture's own point (cx, cy) lands on (x, y), scaled and turned about it.
 int DrawImageRotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
                      int transparent, int mirror);
+// As DrawImageRotated, to the same bytes, for a picture drawn the same way
+// frame after frame without blending: from the second identical draw in a
+// row on, only the pixels it paints are painted again from a kept copy.
+int DrawImageRotatedKept(int x, int y, int cx, int cy, double scale, double angle, int handle,
+                         int transparent, int mirror);
 // Textured triangles in the 3-D view (eye at (320, 240, -240*sqrt(3)), +y up);
 // (u, v) span the whole sheet even for a cell handle.
 int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int handle,
@@ -131,6 +136,11 @@ int GetTextWidthWithFont(const char* utf8Text, int byteLength, int font);
 
 // WAV or Ogg Vorbis with `voices` duplicate buffers; -1 on failure.
 int LoadSoundToHandle(const char* path, int voices);
+// Music: WAV or Ogg Vorbis read from its file while it plays instead of held
+// decoded in memory, with one voice; -1 on failure. The handle works with
+// every call below. Only one piece of music sounds at a time: playing
+// another stops it.
+int LoadMusicToHandle(const char* path);
 // 0 (silent) to 255 (full).
 int SetSoundVolume(int volume, int handle);
 // Each play takes the next voice in turn and plays it from the start,

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/KeyCodes.h"
+#include "platform/PresentLayout.h"
 #include "platform/SoundStore.h"
 
 namespace platform {
@@ -29,6 +31,9 @@ constexpr SDL_GameControllerButton kPadButtons[] = {
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
 
+// The voice numbers of music carry this in place of a mixing channel.
+constexpr int kMusicChannel = 0xFF;
+
 enum PadBit : std::uint32_t { kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3 };
 
 }  // namespace
@@ -41,9 +46,20 @@ struct SdlHost::Impl {
   bool videoUp = false;
   bool closing = false;
   bool inactive = false;
+  RendererKind rendererKind = RendererKind::Accelerated;
+  // The layout the last frame was presented with, and whether the target
+  // still holds its black bars (a renderer that draws on the processor
+  // keeps the window's picture from frame to frame).
+  PresentLayout layout;
+  int targetWidth = 0;
+  int targetHeight = 0;
+  bool frameScaleSet = false;
+  bool barsDrawn = false;
   // The voice last started on each mixing channel, so a finished voice is not
   // mistaken for the sound that took its channel over.
   std::vector<int> channelVoice;
+  // The voice of the music last started; only one piece plays at a time.
+  int musicVoice = -1;
   int nextVoice = 0;
 
   void openFirstPad() {
@@ -67,6 +83,12 @@ struct SdlHost::Impl {
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
           inactive = false;
+        }
+        // The window's picture may have been lost or remade: paint the bars again.
+        if (event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+          barsDrawn = false;
         }
         break;
       case SDL_CONTROLLERDEVICEADDED:
@@ -106,8 +128,11 @@ struct SdlHost::Impl {
       error = std::string("cannot draw into the window: ") + SDL_GetError();
       return false;
     }
-    // Full screen keeps the 4:3 picture whole, with bars at the sides.
-    SDL_RenderSetLogicalSize(renderer, Canvas::kWidth, Canvas::kHeight);
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                          ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                           (info.name != nullptr && std::string_view(info.name) == "software"));
+    rendererKind = software ? RendererKind::Software : RendererKind::Accelerated;
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                               Canvas::kWidth, Canvas::kHeight);
     if (!frame) {
@@ -115,6 +140,21 @@ struct SdlHost::Impl {
       return false;
     }
     return true;
+  }
+
+  // Full screen keeps the 4:3 picture whole and centred, with black bars.
+  // The layout follows the target's size, which may change while open.
+  void placeFrame() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) w = h = 0;
+    if (w == targetWidth && h == targetHeight && frameScaleSet) return;
+    targetWidth = w;
+    targetHeight = h;
+    layout = choosePresentLayout(w, h, rendererKind);
+    SDL_SetTextureScaleMode(frame, layout.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    frameScaleSet = true;
+    barsDrawn = false;
   }
 };
 
@@ -207,9 +247,22 @@ void SdlHost::present(const Canvas& canvas) {
   Impl& s = *impl_;
   if (!s.frame) return;
   SDL_UpdateTexture(s.frame, nullptr, canvas.pixels(), Canvas::kWidth * 4);
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.frame, nullptr, nullptr);
+  s.placeFrame();
+  // A renderer on the graphics card may hand out any old buffer to draw
+  // into, so it is cleared every frame. One on the processor keeps what the
+  // last frame left: the bars need painting only when they have changed, and
+  // not at all when the picture covers the whole target.
+  const bool keepsPicture = s.rendererKind == RendererKind::Software;
+  if (!keepsPicture || (!s.barsDrawn && !s.layout.coversTarget(s.targetWidth, s.targetHeight))) {
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+  }
+  s.barsDrawn = true;
+  const PresentRect& p = s.layout.picture;
+  if (p.w > 0 && p.h > 0) {
+    const SDL_Rect target{p.x, p.y, p.w, p.h};
+    SDL_RenderCopy(s.renderer, s.frame, nullptr, &target);
+  }
   SDL_RenderPresent(s.renderer);
 }
 
@@ -220,6 +273,12 @@ void SdlHost::setVSync(bool wait) {
 
 int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
   Impl& s = *impl_;
+  if (clip.stream) {
+    Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
+    if (Mix_PlayMusic(static_cast<Mix_Music*>(clip.stream), loop ? -1 : 1) != 0) return -1;
+    s.musicVoice = (s.nextVoice++ & 0x7FFFFF) << 8 | kMusicChannel;
+    return s.musicVoice;
+  }
   if (!clip.native) return -1;
   const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(s.channelVoice.size())) return -1;
@@ -230,12 +289,18 @@ int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
 }
 
 void SdlHost::stopVoice(int voice) {
-  if (voicePlaying(voice)) Mix_HaltChannel(voice & 0xFF);
+  if (!voicePlaying(voice)) return;
+  if ((voice & 0xFF) == kMusicChannel) {
+    Mix_HaltMusic();
+  } else {
+    Mix_HaltChannel(voice & 0xFF);
+  }
 }
 
 bool SdlHost::voicePlaying(int voice) {
   const Impl& s = *impl_;
   if (voice < 0) return false;
+  if ((voice & 0xFF) == kMusicChannel) return voice == s.musicVoice && Mix_PlayingMusic() != 0;
   const std::size_t channel = static_cast<std::size_t>(voice & 0xFF);
   return channel < s.channelVoice.size() && s.channelVoice[channel] == voice &&
          Mix_Playing(static_cast<int>(channel)) != 0;

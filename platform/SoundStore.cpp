@@ -57,6 +57,18 @@ int lengthInMilliseconds(const Mix_Chunk& chunk) {
   return static_cast<int>(frames * 1000 / static_cast<std::uint64_t>(frequency));
 }
 
+// The mixer converts a sound to the output format in a buffer sized for the
+// worst case of the conversion, often several times what the result needs,
+// and keeps it so. The spare end is handed back.
+void giveBackSpareRoom(Mix_Chunk& chunk) {
+  if (chunk.allocated == 0 || chunk.abuf == nullptr || chunk.alen == 0) {
+    return;
+  }
+  if (void* tight = SDL_realloc(chunk.abuf, chunk.alen)) {
+    chunk.abuf = static_cast<Uint8*>(tight);
+  }
+}
+
 }  // namespace
 
 bool openSoundDecoder(bool realDevice, std::string& error) {
@@ -88,12 +100,16 @@ void closeSoundDecoder() {
 
 struct SoundStore::Sound {
   Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
   SoundClip clip;
   int volume = 255;
   std::vector<int> voices;  // the host's voice per slot, -1 for none yet
   std::size_t nextVoice = 0;
 
-  ~Sound() { Mix_FreeChunk(chunk); }
+  ~Sound() {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (music != nullptr) Mix_FreeMusic(music);
+  }
 };
 
 SoundStore::SoundStore() = default;
@@ -119,11 +135,35 @@ int SoundStore::load(const std::string& path, int voices) {
   if (chunk == nullptr) {
     return -1;
   }
+  giveBackSpareRoom(*chunk);
   const int handle = nextHandle_++;
   auto sound = std::make_unique<Sound>();
   sound->chunk = chunk;
   sound->clip = SoundClip{chunk, lengthInMilliseconds(*chunk), handle};
   sound->voices.assign(static_cast<std::size_t>(std::max(voices, 1)), -1);
+  sounds_[handle] = std::move(sound);
+  return handle;
+}
+
+int SoundStore::loadMusic(const std::string& path) {
+  if (!decoderOpen) {
+    return -1;
+  }
+  // Told by its content, as effects are, not by the file's name.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) {
+    return -1;
+  }
+  Mix_Music* music = Mix_LoadMUS_RW(file, 1);
+  if (music == nullptr) {
+    return -1;
+  }
+  const double seconds = Mix_MusicDuration(music);
+  const int handle = nextHandle_++;
+  auto sound = std::make_unique<Sound>();
+  sound->music = music;
+  sound->clip = SoundClip{nullptr, seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0, handle, music};
+  sound->voices.assign(1, -1);
   sounds_[handle] = std::move(sound);
   return handle;
 }

@@ -33,6 +33,9 @@ class SoundStore {
   // WAV or Ogg Vorbis; a handle > 0, or -1 when the file is missing,
   // undecodable or no sound can be made.
   int load(const std::string& path, int voices);
+  // Music, read from the file as it plays (see LoadMusicToHandle); a handle
+  // > 0 with one voice, or -1 as for `load`.
+  int loadMusic(const std::string& path);
   int setVolume(int handle, int volume);
   // Anything but PlayKind::Loop plays once.
   int play(int handle, PlayKind kind);

@@ -300,7 +300,9 @@ void FloorRenderer::drawMinimap(const World& world) {
     }
   }
 
+  // The ring is the same picture every frame while the camera holds still:
+  // kept turned, it costs only the pixels it paints.
   SetBlendMode(platform::BlendMode::None, kFullStrength);
-  minimapCircle.drawRotated(kMinimapX, kMinimapY, minimapCircle.width() / 2, minimapCircle.height() / 2, 1.0,
-                            -camera.yaw, 1, 0);
+  DrawImageRotatedKept(kMinimapX, kMinimapY, minimapCircle.width() / 2, minimapCircle.height() / 2, 1.0,
+                       -camera.yaw, minimapCircle.handle(), 1, 0);
 }

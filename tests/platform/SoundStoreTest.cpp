@@ -26,6 +26,7 @@ class RecordingHost final : public platform::Host {
     int lengthMs;
     bool loop;
     int volume;
+    bool streamed;
   };
 
   bool open(const platform::WindowSettings&, std::string&) override { return true; }
@@ -44,7 +45,7 @@ class RecordingHost final : public platform::Host {
       return -1;
     }
     const int voice = nextVoice++;
-    starts.push_back(Start{voice, clip.handle, clip.lengthMs, loop, volume});
+    starts.push_back(Start{voice, clip.handle, clip.lengthMs, loop, volume, clip.stream != nullptr});
     playing.insert(voice);
     return voice;
   }
@@ -220,7 +221,42 @@ TEST_F(SoundStoreTest, DecodesWavAndOggVorbisAndMeasuresThem) {
     ASSERT_EQ(store_.play(handle, platform::PlayKind::Once), 0);
     EXPECT_EQ(host_.starts.back().handle, handle);
     EXPECT_NEAR(host_.starts.back().lengthMs, c.lengthMs, 5);
+    EXPECT_FALSE(host_.starts.back().streamed) << "an effect is held decoded";
   }
+}
+
+TEST_F(SoundStoreTest, MusicIsToldByItsContentStreamedAndMeasured) {
+  writeBytes("tone.ogg", fromBase64(kToneOggBase64));
+  writeBytes("wave.ogg", toneWav(22050, 500));
+  writeBytes("vorbis.wav", fromBase64(kToneOggBase64));
+  struct Case {
+    const char* file;
+    int lengthMs;
+  };
+  for (const Case c : {Case{"tone.wav", 500}, Case{"tone.ogg", 250}, Case{"wave.ogg", 500}, Case{"vorbis.wav", 250}}) {
+    SCOPED_TRACE(c.file);
+    const int handle = store_.loadMusic(c.file);
+    ASSERT_GT(handle, 0);
+    ASSERT_EQ(store_.play(handle, platform::PlayKind::Loop), 0);
+    EXPECT_EQ(host_.starts.back().handle, handle);
+    EXPECT_TRUE(host_.starts.back().streamed);
+    EXPECT_TRUE(host_.starts.back().loop);
+    EXPECT_NEAR(host_.starts.back().lengthMs, c.lengthMs, 5);
+  }
+}
+
+TEST_F(SoundStoreTest, MusicHasOneVoiceThatAReplayRestarts) {
+  const int handle = store_.loadMusic("tone.wav");
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(store_.setVolume(handle, 90), 0);
+  store_.play(handle, platform::PlayKind::Loop);
+  store_.play(handle, platform::PlayKind::Loop);
+  EXPECT_EQ(startedVoices(), (std::vector<int>{100, 101}));
+  EXPECT_EQ(host_.stops, std::vector<int>{100});
+  EXPECT_EQ(host_.starts.back().volume, 90);
+  EXPECT_EQ(store_.isPlaying(handle), 1);
+  ASSERT_EQ(store_.remove(handle), 0);
+  EXPECT_EQ(host_.stops, (std::vector<int>{100, 101}));
 }
 
 TEST_F(SoundStoreTest, MissingOrUndecodableFilesDoNotLoad) {
@@ -228,6 +264,7 @@ TEST_F(SoundStoreTest, MissingOrUndecodableFilesDoNotLoad) {
   writeBytes("empty.ogg", "");
   for (const char* file : {"missing.wav", "text.wav", "empty.ogg", ""}) {
     EXPECT_EQ(store_.load(file, 1), -1) << file;
+    EXPECT_EQ(store_.loadMusic(file), -1) << file << " as music";
   }
 }
 
@@ -235,6 +272,7 @@ TEST_F(SoundStoreTest, NothingLoadsWhileTheDecoderIsClosed) {
   platform::closeSoundDecoder();
   platform::closeSoundDecoder();
   EXPECT_EQ(store_.load("tone.wav", 1), -1);
+  EXPECT_EQ(store_.loadMusic("tone.wav"), -1);
 
   std::string error;
   ASSERT_TRUE(platform::openSoundDecoder(false, error)) << error;
