@@ -131,10 +131,8 @@ void checkScene(const EventScriptRunner& runner) {
 void makePathsAbsolute(int argc, char** argv) {
   static std::vector<std::string> kept;
   kept.reserve(static_cast<std::size_t>(argc));
-  for (int i = 0; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    // The program itself only when named by a path: -jobs starts it again.
-    if (i == 0 && arg.find('/') == std::string::npos) continue;
     std::string flag;
     if (arg.starts_with("-")) {
       const std::size_t equals = arg.find('=');
