@@ -126,6 +126,10 @@ void Config::load() {
     setDefaults();
     return;
   }
+  read(in);
+}
+
+void Config::read(std::istream& in) {
   const auto fallBack = [&](const std::string& what) {
     tellDefaultsUsed(what, kAllDefaults);
     setDefaults();
@@ -201,13 +205,13 @@ void Config::load() {
   }
 }
 
-void Config::save() const {
+std::string Config::text() const {
   // CR LF line ends on every system, so the file reads the same everywhere.
-  std::string text;
+  std::string out;
   auto line = [&](const char* label, const std::string& value) {
-    text += label;
-    text += value;
-    text += "\r\n";
+    out += label;
+    out += value;
+    out += "\r\n";
   };
   auto list = [](const int(&values)[kGameButtonCount]) {
     std::string joined;
@@ -226,9 +230,13 @@ void Config::save() const {
   line("SeVolume       : ", std::to_string(seVolume));
   line("KeyBoard      ", list(keyBoard));
   line("GamePad       ", list(gamePad));
+  return out;
+}
 
+void Config::save() const {
+  const std::string contents = text();
   std::string error;
-  if (!platform::replaceFileContents(kFileName, text.data(), text.size(), error)) {
+  if (!platform::replaceFileContents(kFileName, contents.data(), contents.size(), error)) {
     std::fprintf(stderr, "The settings could not be saved to %s (%s); the previous file is kept.\n",
                  kFileName, error.c_str());
   }

@@ -19,11 +19,16 @@ class Config {
   // Reads "Config.ini" over the current fields. Runs on the first use;
   // calling it again re-reads the file (only tests do).
   void load();
+  // Reads settings text in the file's form over the current fields, with the
+  // same checks and messages as `load`.
+  void read(std::istream& in);
   // Back to the state at program start: the file is read again at the next
   // use of `instance`.
   static void reset();
   // Rewrites "Config.ini" whole, in the fixed layout, from the fields.
   void save() const;
+  // The fields in the file's form, as `save` writes them.
+  std::string text() const;
 
   int version = 0;     // only 19 is accepted
   int screenMode = 0;  // 0 full screen, 1 window

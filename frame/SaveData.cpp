@@ -225,15 +225,22 @@ void SaveData::load() {
     return;
   }
   std::vector<std::uint8_t> bytes(SaveRecord::kSize);
+  // A block read places all the bytes asked for or none.
   const int placed = ReadFileBlock(bytes.data(), static_cast<int>(SaveRecord::kSize), handle);
   CloseReadFile(handle);
+  if (placed != static_cast<int>(SaveRecord::kSize)) bytes.clear();
+  loadBytes(bytes);
+}
+
+void SaveData::loadBytes(std::span<const std::uint8_t> bytes) {
+  damagedPath_.clear();
   // A short file must not leave the record as it was: that would carry the
   // game held in memory (another slot's, perhaps) over to this file.
-  if (placed != static_cast<int>(SaveRecord::kSize)) {
+  if (bytes.size() < SaveRecord::kSize) {
     readAsNewGame("too short");
     return;
   }
-  record.fromBytes(std::span<const std::uint8_t, SaveRecord::kSize>(bytes.data(), SaveRecord::kSize));
+  record.fromBytes(bytes.first<SaveRecord::kSize>());
   if (record.formatTag != SaveRecord::kFormatTag) {
     readAsNewGame("format tag " + std::to_string(record.formatTag) + ", not " +
                   std::to_string(SaveRecord::kFormatTag));

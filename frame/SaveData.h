@@ -107,6 +107,12 @@ class SaveData {
   // Reads the chosen file. A missing, short or damaged file gives a fresh record;
   // a damaged one is told on standard error.
   void load();
+  // `load` past the reading: takes the file's bytes (only the first kSize
+  // count) with the same checks and messages.
+  void loadBytes(std::span<const std::uint8_t> bytes);
+  // Whether the last load found the chosen file damaged and it is not yet
+  // kept aside.
+  bool damaged() const { return !damagedPath_.empty(); }
   // Replaces the chosen file with the record; nothing when none is chosen.
   // A failure is told on standard error and the game goes on. A file the last
   // load found damaged is first renamed to "<file>.damaged" (or

@@ -21,7 +21,7 @@ void ModeTitle::onEnter() {
   fadeFrames_ = kFadeSteps;
   picture_.load(resource(AssetId::TitlePicture));
   menu_ = std::make_unique<TitleMenuWindow>(
-      screen_, [this](int slot, int chooserMode) { onSlotChosen(slot, chooserMode); });
+      [this](int slot, int chooserMode) { onSlotChosen(slot, chooserMode); });
   menu_->open();
   nextMode_ = Stay;
 }

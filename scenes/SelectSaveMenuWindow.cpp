@@ -38,8 +38,8 @@ std::string SelectSaveMenuWindow::saveFileName(int slot) { return withDigit(kFil
 
 std::string SelectSaveMenuWindow::slotLabel(int slot) { return withDigit(kLabelTemplate, kLabelDigit, slot); }
 
-SelectSaveMenuWindow::SelectSaveMenuWindow(int chooserMode, ScreenContext& screen, OnChosen onChosen)
-    : MenuWindow(kLineHeight, kFontSize), mode(chooserMode), screen_(screen), onChosen_(std::move(onChosen)) {
+SelectSaveMenuWindow::SelectSaveMenuWindow(int chooserMode, OnChosen onChosen)
+    : MenuWindow(kLineHeight, kFontSize), mode(chooserMode), onChosen_(std::move(onChosen)) {
   errorSound.load(resource(AssetId::ErrorSound));
   pages.resize(kSlots / kSlotsPerPage);
   for (int slot = 0; slot < kSlots; ++slot) {

@@ -10,8 +10,6 @@
 #include "frame/DX_Se.h"
 #include "frame/MenuWindow.h"
 
-class ScreenContext;
-
 class SelectSaveMenuWindow : public MenuWindow {
  public:
   enum Mode : int {
@@ -24,7 +22,7 @@ class SelectSaveMenuWindow : public MenuWindow {
   // chooser's mode (Continue or NewGame).
   using OnChosen = std::function<void(int slot, int mode)>;
 
-  SelectSaveMenuWindow(int mode, ScreenContext& screen, OnChosen onChosen);
+  SelectSaveMenuWindow(int mode, OnChosen onChosen);
   ~SelectSaveMenuWindow() override;
 
   void onDecide(int page, int row) override;
@@ -38,7 +36,6 @@ class SelectSaveMenuWindow : public MenuWindow {
   DX_Se errorSound;
 
  private:
-  ScreenContext& screen_;
   OnChosen onChosen_;
 };
 

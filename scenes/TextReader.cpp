@@ -68,28 +68,22 @@ bool headerBlock(const char* line, int& block) {
   return true;
 }
 
-// Reads a script line by line. A line ends at CR LF, as the scripts are
+// Splits a script into lines. A line ends at CR LF, as the scripts are
 // written, or at a lone LF, as an editor on this system may save them; a CR
 // not followed by LF stays in the line. Like the platform's line reader, a
 // line is cut at 255 bytes and the rest of it skipped.
 class ScriptLines {
  public:
-  explicit ScriptLines(int file) : file_(file) {}
+  explicit ScriptLines(std::string_view bytes) : bytes_(bytes) {}
 
   // The next line's length (its bytes zero-ended in `buffer256`), or -1 at
-  // the end of the file.
+  // the end of the bytes.
   int next(char* buffer256) {
-    std::string line;
-    bool readAnything = false;
-    for (int byte = get(); byte >= 0; byte = get()) {
-      readAnything = true;
-      if (byte == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        break;
-      }
-      line += static_cast<char>(byte);
-    }
-    if (!readAnything) return -1;
+    if (at_ >= bytes_.size()) return -1;
+    const std::size_t end = std::min(bytes_.find('\n', at_), bytes_.size());
+    std::string_view line = bytes_.substr(at_, end - at_);
+    at_ = end + 1;
+    if (end < bytes_.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t length = std::min<std::size_t>(line.size(), 255);
     std::memcpy(buffer256, line.data(), length);
     buffer256[length] = '\0';
@@ -97,23 +91,24 @@ class ScriptLines {
   }
 
  private:
-  int get() {
-    if (at_ == filled_) {
-      // Whole chunks while they last, then byte by byte: a block read gives
-      // all the bytes asked for or none.
-      at_ = 0;
-      filled_ = ReadFileBlock(chunk_, sizeof chunk_, file_) > 0 ? sizeof chunk_ : 0;
-      if (filled_ == 0 && ReadFileBlock(chunk_, 1, file_) > 0) filled_ = 1;
-      if (filled_ == 0) return -1;
-    }
-    return static_cast<unsigned char>(chunk_[at_++]);
-  }
-
-  int file_;
-  char chunk_[4096];
+  std::string_view bytes_;
   std::size_t at_ = 0;
-  std::size_t filled_ = 0;
 };
+
+// The whole file; false when it cannot be opened.
+bool readWholeFile(const std::string& path, std::string& bytes) {
+  const int file = OpenFileForReading(path.c_str());
+  if (file == 0) return false;
+  // A block read gives all the bytes asked for or none and then leaves the
+  // position as it was: whole chunks while they last, then halves, so that
+  // the rest takes a dozen reads instead of one per byte.
+  char chunk[4096];
+  for (int size = sizeof chunk; size > 0; size /= 2) {
+    while (ReadFileBlock(chunk, size, file) > 0) bytes.append(chunk, static_cast<std::size_t>(size));
+  }
+  CloseReadFile(file);
+  return true;
+}
 
 const TextLine& errorLine() {
   static const TextLine line = TextLine::fromShiftJis("ERROR", 5);
@@ -121,8 +116,8 @@ const TextLine& errorLine() {
 }
 
 std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
-  const int file = OpenFileForReading(entry.path.c_str());
-  if (file == 0) {
+  std::string bytes;
+  if (!readWholeFile(entry.path, bytes)) {
     std::fprintf(stderr,
                  "The event script \"%s\" is missing or unreadable; the game folder is incomplete. "
                  "Rebuild it with scripts/run.\n",
@@ -130,15 +125,22 @@ std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
     throw std::runtime_error("Exception : TextReader::load");
   }
   if (!decoder().ok()) {
-    CloseReadFile(file);
     std::fprintf(stderr, "Cannot read \"%s\": this system cannot convert Shift-JIS (CP932) text.\n",
                  entry.path.c_str());
     throw std::runtime_error("Exception : TextReader::load");
   }
+  return TextBlockList::fromBytes(bytes);
+}
+
+}  // namespace
+
+// ---- TextBlockList ------------------------------------------------------------
+
+std::unique_ptr<TextBlockList> TextBlockList::fromBytes(std::string_view bytes) {
   auto list = std::make_unique<TextBlockList>();
   int current = -1;
   char buffer[256];
-  ScriptLines lines(file);
+  ScriptLines lines(bytes);
   for (int length = lines.next(buffer); length >= 0; length = lines.next(buffer)) {
     // A zero byte ends the text as it would for any C string.
     length = static_cast<int>(strnlen(buffer, static_cast<std::size_t>(length)));
@@ -151,11 +153,8 @@ std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
       list->blocks[static_cast<std::size_t>(current)].push_back(TextLine::fromShiftJis(buffer, length));
     }
   }
-  CloseReadFile(file);
   return list;
 }
-
-}  // namespace
 
 // ---- TextLine -----------------------------------------------------------------
 

@@ -3,7 +3,9 @@
 // reader that holds the entry.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/HandleRegistry.h"
@@ -35,6 +37,10 @@ class TextLine {
 // A parsed script: blocks of lines. Holds no platform handle.
 class TextBlockList final : public HandleBlock {
  public:
+  // Parses a whole script: lines end at CR LF or a lone LF, "BLOCK:n" starts
+  // block n, lines before the first header are dropped.
+  static std::unique_ptr<TextBlockList> fromBytes(std::string_view bytes);
+
   void releaseHandles() override {}
   std::vector<std::vector<TextLine>> blocks;
 };

@@ -12,8 +12,8 @@ constexpr int kY = 360;
 
 }  // namespace
 
-TitleMenuWindow::TitleMenuWindow(ScreenContext& screen, SelectSaveMenuWindow::OnChosen onSlotChosen)
-    : MenuWindow(kLineHeight, kFontSize), screen_(screen), onSlotChosen_(std::move(onSlotChosen)) {
+TitleMenuWindow::TitleMenuWindow(SelectSaveMenuWindow::OnChosen onSlotChosen)
+    : MenuWindow(kLineHeight, kFontSize), onSlotChosen_(std::move(onSlotChosen)) {
   addRows({"つづきから", "はじめから", "おわる"}, kX, kY);
   // The title opens together with the picture's fade-in, without a sound.
   openSound.unload();
@@ -21,7 +21,7 @@ TitleMenuWindow::TitleMenuWindow(ScreenContext& screen, SelectSaveMenuWindow::On
 
 void TitleMenuWindow::onDecide(int, int choice) {
   if (choice == kContinue || choice == kNewGame) {
-    child = std::make_unique<SelectSaveMenuWindow>(choice, screen_, onSlotChosen_);
+    child = std::make_unique<SelectSaveMenuWindow>(choice, onSlotChosen_);
     child->open();
   } else if (choice == kQuit) {
     close();

@@ -7,8 +7,6 @@
 #include "frame/MenuWindow.h"
 #include "scenes/SelectSaveMenuWindow.h"
 
-class ScreenContext;
-
 class TitleMenuWindow : public MenuWindow {
  public:
   static constexpr int kContinue = 0;
@@ -16,11 +14,10 @@ class TitleMenuWindow : public MenuWindow {
   static constexpr int kQuit = 2;
 
   // `onSlotChosen` is handed to every save-slot chooser the menu opens.
-  TitleMenuWindow(ScreenContext& screen, SelectSaveMenuWindow::OnChosen onSlotChosen);
+  explicit TitleMenuWindow(SelectSaveMenuWindow::OnChosen onSlotChosen);
 
   void onDecide(int page, int row) override;
 
  private:
-  ScreenContext& screen_;
   SelectSaveMenuWindow::OnChosen onSlotChosen_;
 };

@@ -6,6 +6,7 @@ GAME_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev pkg-config
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing_packages() {

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Which top folder may include which; a folder always includes its own
-// files. Tools, tests and benchmarks stand outside the game and may include
-// any of it.
+// files. Tools, tests, benchmarks and fuzz targets stand outside the game
+// and may include any of it.
 struct FolderRule {
   std::string folder;
   std::vector<std::string> mayInclude;
@@ -37,6 +37,7 @@ const std::vector<FolderRule> kRules = {
     {"tools", kEverything},
     {"tests", kEverything},
     {"bench", kEverything},
+    {"fuzz", kEverything},
 };
 
 struct IncludeLine {

@@ -66,7 +66,7 @@ TEST_F(SaveSlotChoice, ReportsTheSlotOnlyOnceItsFileIsSelected) {
   for (const Case& c : cases) {
     SaveData::instance().path.clear();
     std::vector<std::string> heard;
-    SelectSaveMenuWindow chooser(c.mode, sharedScreenContext(), [&](int slot, int mode) {
+    SelectSaveMenuWindow chooser(c.mode, [&](int slot, int mode) {
       heard.push_back(std::to_string(slot) + "/" + std::to_string(mode) + " " + SaveData::instance().path);
     });
     chooser.onDecide(c.page, c.row);

@@ -131,6 +131,31 @@ TEST_F(TextReaderFile, LfScriptsReadAsTheirCrLfTwins) {
   }
 }
 
+// The file is read in chunks and then in halves; every byte of the last
+// partial chunk must arrive, whatever the size.
+TEST_F(TextReaderFile, ReadsEveryByteWhateverTheFileSize) {
+  for (const std::size_t size : {10u, 4095u, 4096u, 4097u, 6143u, 8192u, 12291u}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    std::string bytes = "BLOCK:0\r\n";
+    Blocks blocks(1);
+    // Lines of 200 letters, the letter changing, then a last line without a
+    // line end that fills the file to its size.
+    for (char letter = 'a'; bytes.size() + 202 + 1 <= size; letter = letter == 'z' ? 'a' : letter + 1) {
+      blocks[0].push_back(std::string(200, letter));
+      bytes += blocks[0].back() + "\r\n";
+    }
+    blocks[0].push_back(std::string(size - bytes.size(), '#'));
+    bytes += blocks[0].back();
+    ASSERT_EQ(bytes.size(), size);
+    writeScript(bytes);
+    TextReader reader;
+    reader.load(scriptEntry());
+    EXPECT_EQ(readBack(reader), blocks);
+    reader.unload();
+    HandleRegistry::instance().releaseUnused();
+  }
+}
+
 TEST_F(TextReaderFile, OutOfRangeReadsError) {
   writeScript("BLOCK:0\r\nA\r\nBLOCK:2\r\nB\r\n");
   TextReader reader;

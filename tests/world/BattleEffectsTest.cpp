@@ -65,7 +65,8 @@ TEST_F(BattleEffects, ALandedEntryShowsItsKindBeforeTheDamageIsDrawn) {
   EXPECT_DOUBLE_EQ(unit.hp, 86);
   const auto effects = shown();
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(typeid(*effects[0]), typeid(Slash));
+  const UnitEffect& first = *effects[0];
+  EXPECT_EQ(typeid(first), typeid(Slash));
   EXPECT_EQ(effects[0]->x, 200);
   EXPECT_EQ(effects[0]->y, 300);
 }
@@ -84,7 +85,8 @@ TEST_F(BattleEffects, AReportedMissShowsTheMissSign) {
     const auto effects = shown();
     ASSERT_EQ(effects.size(), c.effects) << "report " << c.report;
     if (c.effects == 1) {
-      EXPECT_EQ(typeid(*effects[0]), typeid(MissEffect));
+      const UnitEffect& first = *effects[0];
+      EXPECT_EQ(typeid(first), typeid(MissEffect));
     }
   }
 }
@@ -94,7 +96,8 @@ TEST_F(BattleEffects, AnEmptyListReportedShowsTheMissSign) {
   EXPECT_EQ(unit.receiveAttack(std::make_shared<AttackDataList>(), true), 0);
   const auto effects = shown();
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(typeid(*effects[0]), typeid(MissEffect));
+  const UnitEffect& first = *effects[0];
+  EXPECT_EQ(typeid(first), typeid(MissEffect));
 }
 
 }  // namespace

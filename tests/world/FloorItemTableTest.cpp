@@ -77,7 +77,8 @@ TEST_F(FloorItems, CreateItemMakesTheKindOfTheIdsCategoryInTheListState) {
   for (const Case& c : cases) {
     const std::unique_ptr<ItemSauce> item = createItem(*world, c.id);
     ASSERT_NE(item, nullptr) << c.id;
-    EXPECT_EQ(typeid(*item), c.kind) << c.id;
+    const ItemSauce& created = *item;
+    EXPECT_EQ(typeid(created), c.kind) << c.id;
     EXPECT_EQ(item->id, c.id);
     EXPECT_FALSE(item->onFloor);
     EXPECT_EQ(item->data(), itemData(c.id)) << c.id;

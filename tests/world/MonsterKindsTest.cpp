@@ -66,7 +66,8 @@ TEST_F(MonsterKinds, TheGradeChoosesTheKindAndTheReach) {
     script({boss ? c.grade - 18 : c.grade});
     const std::shared_ptr<Monster> monster = spawnRandomMonster(*world, 7, 600, 600);
     ASSERT_NE(monster, nullptr);
-    EXPECT_EQ(typeid(*monster), c.kind);
+    const Monster& spawned = *monster;
+    EXPECT_EQ(typeid(spawned), c.kind);
     EXPECT_EQ(monster->grade, c.grade);
     EXPECT_EQ(monster->reach, c.reach);
     EXPECT_EQ(monster->level, 7);

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,6 @@
 #include "world/Sylph.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 using battletest::BattleWorld;
 
