@@ -970,22 +970,68 @@ struct PerspectiveSpansKernel {
         db = _mm256_set1_ps(p.db);
       }
       const int x0 = spans.x0[i], x1 = spans.x1[i];
-      for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
-        const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x)), lanes()));
-        const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
-        const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
-                                                   fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
-        if constexpr (Bilinear) {
-          _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
-          _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
-        }
+      // Pixel columns are small integers, exact in float: stepping them by
+      // 8.0f gives the very values converting each column would.
+      const __m256 fx0 = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x0)), lanes()));
+      const __m256 step8 = _mm256_set1_ps(8.0f);
+      // A row along which 1/w does not change (a level floor seen without
+      // roll: dq is 0 or too small to move q) divides once. q + dq * x is
+      // monotonic in x, so equal values at the span's two ends mean equal
+      // values at every pixel between them.
+      const float xFirst = static_cast<float>(x0), xLast = static_cast<float>(x1 - 1);
+      const float qFirst = p.q + p.dq * xFirst;
+      if (qFirst == p.q + p.dq * xLast) {
+        const __m256 w = _mm256_div_ps(one, _mm256_max_ps(_mm256_set1_ps(qFirst), minQ));
+        __m256i rowRb = _mm256_setzero_si256(), rowAg = _mm256_setzero_si256();
+        bool colourConstant = false;
         if constexpr (T == Tint::Varying) {
-          _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
-                             _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
-                                             colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
-          _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
-                             _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
+          const float rFirst = p.r + p.dr * xFirst, gFirst = p.g + p.dg * xFirst, bFirst = p.b + p.db * xFirst;
+          colourConstant = rFirst == p.r + p.dr * xLast && gFirst == p.g + p.dg * xLast &&
+                           bFirst == p.b + p.db * xLast;
+          if (colourConstant) {
+            rowRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(_mm256_set1_ps(rFirst), w)), 16),
+                                    colourBytes(_mm256_mul_ps(_mm256_set1_ps(bFirst), w)));
+            rowAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(_mm256_set1_ps(gFirst), w)));
+          }
+        }
+        __m256 fx = fx0;
+        for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
+          const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
+                                                     fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
+          _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
+          if constexpr (Bilinear) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
+          }
+          if constexpr (T == Tint::Varying) {
+            __m256i cRb = rowRb, cAg = rowAg;
+            if (!colourConstant) {
+              cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
+                                    colourBytes(_mm256_mul_ps(linear(b, db, fx), w)));
+              cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w)));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k), cRb);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k), cAg);
+          }
+        }
+      } else {
+        __m256 fx = fx0;
+        for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
+          const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
+          const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
+                                                     fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
+          _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
+          if constexpr (Bilinear) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
+          }
+          if constexpr (T == Tint::Varying) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
+                               _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
+                                               colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
+                               _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
+          }
         }
       }
       u32* row = pixels + spans.y[i] * kW;
