@@ -378,21 +378,27 @@ struct Plane {
   double at(double x, double y) const { return c + dx * x + dy * y; }
 };
 
-Plane makePlane(const Point p[3], const double f[3]) {
-  const double x1 = p[1].x - p[0].x, y1 = p[1].y - p[0].y;
-  const double x2 = p[2].x - p[0].x, y2 = p[2].y - p[0].y;
-  const double det = x1 * y2 - x2 * y1;
-  Plane plane;
-  if (det == 0) {
-    plane.c = f[0];
+// What every attribute plane over one triangle shares, found once: the
+// edges from its first corner and their cross product.
+struct PlaneBasis {
+  Point p0;
+  double x1, y1, x2, y2, det;
+  explicit PlaneBasis(const Point p[3])
+      : p0(p[0]), x1(p[1].x - p[0].x), y1(p[1].y - p[0].y), x2(p[2].x - p[0].x), y2(p[2].y - p[0].y),
+        det(x1 * y2 - x2 * y1) {}
+  Plane plane(const double f[3]) const {
+    Plane plane;
+    if (det == 0) {
+      plane.c = f[0];
+      return plane;
+    }
+    const double f1 = f[1] - f[0], f2 = f[2] - f[0];
+    plane.dx = (f1 * y2 - f2 * y1) / det;
+    plane.dy = (f2 * x1 - f1 * x2) / det;
+    plane.c = f[0] - plane.dx * p0.x - plane.dy * p0.y;
     return plane;
   }
-  const double f1 = f[1] - f[0], f2 = f[2] - f[0];
-  plane.dx = (f1 * y2 - f2 * y1) / det;
-  plane.dy = (f2 * x1 - f1 * x2) / det;
-  plane.c = f[0] - plane.dx * p[0].x - plane.dy * p[0].y;
-  return plane;
-}
+};
 
 // ---- Scalar span kernels ------------------------------------------------------------
 //
@@ -441,11 +447,24 @@ struct Spans {
 // The attributes over w of a 3-D polygon as planes on the screen.
 struct PerspectivePlanes {
   Plane q, u, v, r, g, b;
+  // In the order q u v r g b, padded to eight: each plane at the centre of
+  // pixel column 0 (c + dx * 0.5, as Plane::at adds it first), its step down
+  // a row and its step along one in float, found once for all rows.
+  alignas(32) double atColumn0[8] = {};
+  alignas(32) double dy[8] = {};
+  alignas(32) float dx[8] = {};
+  void finish() {
+    const Plane* planes[6] = {&q, &u, &v, &r, &g, &b};
+    for (int i = 0; i < 6; ++i) {
+      atColumn0[i] = planes[i]->c + planes[i]->dx * 0.5;
+      dy[i] = planes[i]->dy;
+      dx[i] = static_cast<float>(planes[i]->dx);
+    }
+  }
   PerspectiveRow row(int y) const {
     const double yc = y + 0.5;
-    auto f = [](double d) { return static_cast<float>(d); };
-    return {f(q.at(0.5, yc)), f(u.at(0.5, yc)), f(v.at(0.5, yc)), f(r.at(0.5, yc)), f(g.at(0.5, yc)),
-            f(b.at(0.5, yc)), f(q.dx), f(u.dx), f(v.dx), f(r.dx), f(g.dx), f(b.dx)};
+    auto f = [&](int i) { return static_cast<float>(atColumn0[i] + dy[i] * yc); };
+    return {f(0), f(1), f(2), f(3), f(4), f(5), dx[0], dx[1], dx[2], dx[3], dx[4], dx[5]};
   }
 };
 
@@ -790,6 +809,11 @@ CANVAS_VECTOR_HELPER __m256i sample(const TexelVectors& tv, __m256i uu, __m256i 
   return s;
 }
 
+// Lane `lane` (as in every lane of `lane`) of x in all eight.
+CANVAS_VECTOR_HELPER __m256 spread(__m128 x, __m256i lane) {
+  return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(x), lane);
+}
+
 // at0 + step * x, as PerspectiveRow's scalar formulas compute it.
 CANVAS_VECTOR_HELPER __m256 linear(__m256 at0, __m256 step, __m256 x) {
   return _mm256_add_ps(at0, _mm256_mul_ps(step, x));
@@ -955,37 +979,91 @@ struct PerspectiveSpansKernel {
     alignas(32) int offsets[kGroups * 8];
     alignas(32) u32 fx16[kGroups * 8], fy16[kGroups * 8], mrb[kGroups * 8], mag[kGroups * 8];
     const __m256 one = _mm256_set1_ps(1.0f), minQ = _mm256_set1_ps(kMinQ);
+    // Each row's attributes, four planes to a vector: q u v r and g b.
+    const __m256d at0A = _mm256_load_pd(planes.atColumn0), at0B = _mm256_load_pd(planes.atColumn0 + 4);
+    const __m256d dyA = _mm256_load_pd(planes.dy), dyB = _mm256_load_pd(planes.dy + 4);
+    const __m128 dxA = _mm_load_ps(planes.dx), dxB = _mm_load_ps(planes.dx + 4);
+    const __m256 dq = _mm256_set1_ps(planes.dx[0]), du = _mm256_set1_ps(planes.dx[1]);
+    const __m256 dv = _mm256_set1_ps(planes.dx[2]), dr = _mm256_set1_ps(planes.dx[3]);
+    const __m256 dg = _mm256_set1_ps(planes.dx[4]), db = _mm256_set1_ps(planes.dx[5]);
+    const __m256i lane1 = splat(1), lane2 = splat(2), lane3 = splat(3);
+    const __m256 step8 = _mm256_set1_ps(8.0f);
     for (int i = 0; i < spans.count; ++i) {
-      const PerspectiveRow p = planes.row(spans.y[i]);
-      const __m256 q = _mm256_set1_ps(p.q), dq = _mm256_set1_ps(p.dq);
-      const __m256 u = _mm256_set1_ps(p.u), du = _mm256_set1_ps(p.du);
-      const __m256 v = _mm256_set1_ps(p.v), dv = _mm256_set1_ps(p.dv);
-      __m256 r = q, dr = q, g = q, dg = q, b = q, db = q;
+      const __m256d yc = _mm256_set1_pd(spans.y[i] + 0.5);
+      const __m128 rowA = _mm256_cvtpd_ps(_mm256_add_pd(at0A, _mm256_mul_pd(dyA, yc)));
+      __m128 rowB = _mm_setzero_ps();
+      if constexpr (T == Tint::Varying) rowB = _mm256_cvtpd_ps(_mm256_add_pd(at0B, _mm256_mul_pd(dyB, yc)));
+      const __m256 q = _mm256_broadcastss_ps(rowA), u = spread(rowA, lane1), v = spread(rowA, lane2);
+      __m256 r = q, g = q, b = q;
       if constexpr (T == Tint::Varying) {
-        r = _mm256_set1_ps(p.r);
-        dr = _mm256_set1_ps(p.dr);
-        g = _mm256_set1_ps(p.g);
-        dg = _mm256_set1_ps(p.dg);
-        b = _mm256_set1_ps(p.b);
-        db = _mm256_set1_ps(p.db);
+        r = spread(rowA, lane3);
+        g = _mm256_broadcastss_ps(rowB);
+        b = spread(rowB, lane1);
       }
       const int x0 = spans.x0[i], x1 = spans.x1[i];
-      for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
-        const __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x)), lanes()));
-        const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
-        const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
-                                                   fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
-        if constexpr (Bilinear) {
-          _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
-          _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
-        }
+      // Pixel columns are small integers, exact in float: stepping them by
+      // 8.0f gives the very values converting each column would.
+      const __m256 fx0 = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x0)), lanes()));
+      // A row along which 1/w does not change (a level floor seen without
+      // roll: dq is 0 or too small to move q) divides once. q + dq * x is
+      // monotonic in x, so equal values at the span's two ends mean equal
+      // values at every pixel between them; the same holds for the colours.
+      const __m128 firstA = _mm_add_ps(rowA, _mm_mul_ps(dxA, _mm_set1_ps(static_cast<float>(x0))));
+      const __m128 firstB = _mm_add_ps(rowB, _mm_mul_ps(dxB, _mm_set1_ps(static_cast<float>(x0))));
+      const __m128 lastA = _mm_add_ps(rowA, _mm_mul_ps(dxA, _mm_set1_ps(static_cast<float>(x1 - 1))));
+      const __m128 lastB = _mm_add_ps(rowB, _mm_mul_ps(dxB, _mm_set1_ps(static_cast<float>(x1 - 1))));
+      const int sameA = _mm_movemask_ps(_mm_cmpeq_ps(firstA, lastA));
+      const int sameB = _mm_movemask_ps(_mm_cmpeq_ps(firstB, lastB));
+      if (sameA & 1) {
+        const __m256 w = _mm256_div_ps(one, _mm256_max_ps(_mm256_broadcastss_ps(firstA), minQ));
+        __m256i rowRb = _mm256_setzero_si256(), rowAg = _mm256_setzero_si256();
+        bool colourConstant = false;
         if constexpr (T == Tint::Varying) {
-          _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
-                             _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
-                                             colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
-          _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
-                             _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
+          colourConstant = (sameA & 8) != 0 && (sameB & 3) == 3;
+          if (colourConstant) {
+            rowRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(spread(firstA, lane3), w)), 16),
+                                    colourBytes(_mm256_mul_ps(spread(firstB, lane1), w)));
+            rowAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(_mm256_broadcastss_ps(firstB), w)));
+          }
+        }
+        __m256 fx = fx0;
+        for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
+          const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
+                                                     fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
+          _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
+          if constexpr (Bilinear) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
+          }
+          if constexpr (T == Tint::Varying) {
+            __m256i cRb = rowRb, cAg = rowAg;
+            if (!colourConstant) {
+              cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
+                                    colourBytes(_mm256_mul_ps(linear(b, db, fx), w)));
+              cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w)));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k), cRb);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k), cAg);
+          }
+        }
+      } else {
+        __m256 fx = fx0;
+        for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
+          const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
+          const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
+                                                     fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
+          _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
+          if constexpr (Bilinear) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
+          }
+          if constexpr (T == Tint::Varying) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
+                               _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
+                                               colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
+                               _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
+          }
         }
       }
       u32* row = pixels + spans.y[i] * kW;
@@ -1416,10 +1494,11 @@ void drawPolygon3D(Canvas::Kernels kernels, u32* pixels, const Texels& t, const 
   if (!(bestArea > 0)) return;
   const int idx[3] = {0, best, best + 1};
   const Point p3[3] = {screen[0], screen[best], screen[best + 1]};
+  const PlaneBasis basis(p3);
   auto plane = [&](auto attr) {
     double f[3];
     for (int j = 0; j < 3; ++j) f[j] = attr(poly[idx[j]]) * q[idx[j]];
-    return makePlane(p3, f);
+    return basis.plane(f);
   };
   PerspectivePlanes planes;
   planes.q = plane([](const Vertex3&) { return 1.0; });
@@ -1430,6 +1509,7 @@ void drawPolygon3D(Canvas::Kernels kernels, u32* pixels, const Texels& t, const 
     planes.g = plane([](const Vertex3& v) { return v.g; });
     planes.b = plane([](const Vertex3& v) { return v.b; });
   }
+  planes.finish();
   Spans spans;
   for (int i = 1; i + 1 < n; ++i) {
     spans.count = 0;
@@ -1563,8 +1643,9 @@ void Canvas::drawQuad(const TextureView& view, const int xs[4], const int ys[4],
           const Point p[3] = {corners[tri[0]], corners[tri[1]], corners[tri[2]]};
           const double fu[3] = {us[tri[0]], us[tri[1]], us[tri[2]]};
           const double fv[3] = {vs[tri[0]], vs[tri[1]], vs[tri[2]]};
-          const Plane pu = makePlane(p, fu);
-          const Plane pv = makePlane(p, fv);
+          const PlaneBasis basis(p);
+          const Plane pu = basis.plane(fu);
+          const Plane pv = basis.plane(fv);
           const i64 du = toFixed(pu.dx), dv = toFixed(pv.dx);
           rasterizeTriangle(p[0], p[1], p[2], [&](int y, int x0, int x1) {
             const double xc = x0 + 0.5, yc = y + 0.5;

@@ -1244,6 +1244,15 @@ void drawEverything(Canvas& canvas) {
             canvas.drawTriangles3D(cell, tris.data(), 4, transparent);
             canvas.drawTriangles3D(whole(*thin), tris.data(), 2, transparent);
             canvas.drawTriangles3D(whole(*flat), tris.data() + 6, 2, transparent);
+            // Level floors, depth and fog changing only from row to row
+            // (one division a row), the second turned a little so that depth
+            // creeps along each row by less or more than float resolves.
+            std::vector<PolygonVertex> floors;
+            for (const double creep : {0.0, 0.0004, 3.0}) {
+              pushQuad(floors, v(5 - creep, 85, 250, 0, 0, 0x304050), v(80, 85, 250 + creep, 2, 0, 0x304050),
+                       v(85, 20, -150, 2, 3, 0xE0D0C0), v(0, 20, -150 - creep, 0, 3, 0xE0D0C0));
+            }
+            canvas.drawTriangles3D(cell, floors.data(), 6, transparent);
           }
           std::vector<std::uint8_t> cov(53 * 9);
           for (std::size_t i = 0; i < cov.size(); ++i) cov[i] = static_cast<std::uint8_t>((i * 37) % 5 == 0 ? 0 : i * 13);
