@@ -59,9 +59,7 @@ void writeSave(std::int32_t location, std::int32_t floor) {
 class DungeonRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se", "Bgm", "Text"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se", "Bgm", "Text"});
     Config::instance().load();
     SaveData::instance().path.clear();
   }

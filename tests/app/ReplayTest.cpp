@@ -147,9 +147,7 @@ std::vector<std::uint8_t> readBytes(const fs::path& path) {
 class ReplayEndToEndGolden : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se", "Bgm", "Text"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se", "Bgm", "Text"});
     SaveData::instance().path.clear();
   }
   void TearDown() override {

@@ -51,9 +51,7 @@ constexpr double kHomeY = 640;
 class DungeonMenus : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se"});
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     gameContext = &context;
     context.messageWindow = std::make_unique<MessageWindow>();

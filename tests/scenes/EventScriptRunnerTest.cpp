@@ -45,9 +45,7 @@ const std::string kFirstLine =
 const std::string kSecondLine = "\x81\x75\x8D\x73\x82\xB1\x82\xA4\x81\x42\x81\x76";
 
 void copyGameFolder(const fs::path& to) {
-  for (const char* sub : {"Gfx", "Se", "Bgm", "Text"}) {
-    fs::copy(testsupport::gameFolder() / sub, to / sub, fs::copy_options::recursive);
-  }
+  testsupport::copyGameAssets(to, {"Gfx", "Se", "Bgm", "Text"});
 }
 
 // Replaces a script of the game folder with the given lines (Shift-JIS).

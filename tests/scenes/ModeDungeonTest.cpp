@@ -64,9 +64,7 @@ std::string modeName(const IEventMode& mode) {
 class DungeonMode : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se", "Bgm", "Text"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se", "Bgm", "Text"});
     host.setRandomSeed(11);
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     SaveData::instance().reset();

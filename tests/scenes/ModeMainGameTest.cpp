@@ -142,9 +142,7 @@ void fillContext(GameContext& context) {
 }
 
 void copyGameFolder() {
-  for (const char* folder : {"Gfx", "Se", "Text"}) {
-    fs::copy(testsupport::gameFolder() / folder, folder, fs::copy_options::recursive);
-  }
+  testsupport::copyGameAssets(fs::current_path(), {"Gfx", "Se", "Text"});
 }
 
 class MainGameSteps : public ::testing::Test {

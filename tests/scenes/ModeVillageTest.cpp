@@ -42,9 +42,7 @@ constexpr int kDungeonOnlyObjects[] = {GameContext::kEffects, GameContext::kFiel
 class VillageMode : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se", "Bgm", "Text"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se", "Bgm", "Text"});
     host.setRandomSeed(5);
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     SaveData::instance().reset();

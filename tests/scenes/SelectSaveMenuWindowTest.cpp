@@ -22,9 +22,7 @@ namespace fs = std::filesystem;
 class SaveSlotChoice : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se"});
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     SaveData::instance().path.clear();
   }

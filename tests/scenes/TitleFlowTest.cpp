@@ -56,9 +56,7 @@ SelectSaveMenuWindow* chooser() {
 class TitleFlowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se", "Text"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se", "Text"});
     Config::instance().load();
     SaveData::instance().path.clear();
     host.holdKey(platform::key::Escape, kLastPass, kLastPass);
@@ -119,9 +117,7 @@ TEST_F(TitleFlowEndToEnd, ContinueLoadsAnExistingSlotAndRefusesAnEmptyOne) {
   for (const bool present : {false, true}) {
     SCOPED_TRACE(present ? "file present" : "NO DATA");
     testsupport::TempFolder inner;
-    for (const char* sub : {"Gfx", "Se", "Text"}) {
-      fs::copy(testsupport::gameFolder() / sub, inner.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(inner.path(), {"Gfx", "Se", "Text"});
     SaveData::instance().path.clear();
     if (present) writeSave(7, 0);  // the village: a fresh record would say dungeon 1
     platform::HeadlessHost run;

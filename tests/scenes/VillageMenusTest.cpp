@@ -55,9 +55,7 @@ constexpr ItemId kSword2 = 4098;
 class VillageMenus : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"Gfx", "Se"}) {
-      fs::copy(testsupport::gameFolder() / sub, folder.path() / sub, fs::copy_options::recursive);
-    }
+    testsupport::copyGameAssets(folder.path(), {"Gfx", "Se"});
     ASSERT_TRUE(testsupport::startHeadlessGame(host));
     gameContext = &context;
     context.messageWindow = std::make_unique<MessageWindow>();

@@ -23,4 +23,10 @@ TempFolder::~TempFolder() {
 
 std::filesystem::path gameFolder() { return GAME_DIR_PATH; }
 
+void copyGameAssets(const std::filesystem::path& to, std::initializer_list<const char*> folders) {
+  for (const char* folder : folders) {
+    std::filesystem::copy(gameFolder() / folder, to / folder, std::filesystem::copy_options::recursive);
+  }
+}
+
 }  // namespace testsupport

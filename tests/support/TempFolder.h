@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 
 namespace testsupport {
 
@@ -24,5 +25,9 @@ class TempFolder {
 
 // The game's built working folder (assets and all), for tests that copy from it.
 std::filesystem::path gameFolder();
+
+// Copies the named asset folders ("Gfx", "Se", …) of the game's working
+// folder into `to`.
+void copyGameAssets(const std::filesystem::path& to, std::initializer_list<const char*> folders);
 
 }  // namespace testsupport
