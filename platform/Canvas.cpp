@@ -1014,56 +1014,40 @@ struct PerspectiveSpansKernel {
       const __m128 lastB = _mm_add_ps(rowB, _mm_mul_ps(dxB, _mm_set1_ps(static_cast<float>(x1 - 1))));
       const int sameA = _mm_movemask_ps(_mm_cmpeq_ps(firstA, lastA));
       const int sameB = _mm_movemask_ps(_mm_cmpeq_ps(firstB, lastB));
-      if (sameA & 1) {
-        const __m256 w = _mm256_div_ps(one, _mm256_max_ps(_mm256_broadcastss_ps(firstA), minQ));
-        __m256i rowRb = _mm256_setzero_si256(), rowAg = _mm256_setzero_si256();
-        bool colourConstant = false;
+      const bool depthConstant = (sameA & 1) != 0;
+      __m256 rowW = one;
+      __m256i rowRb = _mm256_setzero_si256(), rowAg = _mm256_setzero_si256();
+      bool colourConstant = false;
+      if (depthConstant) {
+        rowW = _mm256_div_ps(one, _mm256_max_ps(_mm256_broadcastss_ps(firstA), minQ));
         if constexpr (T == Tint::Varying) {
           colourConstant = (sameA & 8) != 0 && (sameB & 3) == 3;
           if (colourConstant) {
-            rowRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(spread(firstA, lane3), w)), 16),
-                                    colourBytes(_mm256_mul_ps(spread(firstB, lane1), w)));
-            rowAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(_mm256_broadcastss_ps(firstB), w)));
+            rowRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(spread(firstA, lane3), rowW)), 16),
+                                    colourBytes(_mm256_mul_ps(spread(firstB, lane1), rowW)));
+            rowAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(_mm256_broadcastss_ps(firstB), rowW)));
           }
         }
-        __m256 fx = fx0;
-        for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
-          const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
-                                                     fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
-          _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
-          if constexpr (Bilinear) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
-          }
-          if constexpr (T == Tint::Varying) {
-            __m256i cRb = rowRb, cAg = rowAg;
-            if (!colourConstant) {
-              cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
-                                    colourBytes(_mm256_mul_ps(linear(b, db, fx), w)));
-              cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w)));
-            }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k), cRb);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k), cAg);
-          }
+      }
+      __m256 fx = fx0;
+      for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
+        const __m256 w = depthConstant ? rowW : _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
+        const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
+                                                   fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
+        if constexpr (Bilinear) {
+          _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
         }
-      } else {
-        __m256 fx = fx0;
-        for (int x = x0, k = 0; x < x1; x += 8, k += 8, fx = _mm256_add_ps(fx, step8)) {
-          const __m256 w = _mm256_div_ps(one, _mm256_max_ps(linear(q, dq, fx), minQ));
-          const SampleGroup group = locate<Bilinear>(tv, fixedTexels(_mm256_mul_ps(linear(u, du, fx), w)),
-                                                     fixedTexels(_mm256_mul_ps(linear(v, dv, fx), w)));
-          _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + k), group.offsets);
-          if constexpr (Bilinear) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fx16 + k), group.fx16);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fy16 + k), group.fy16);
+        if constexpr (T == Tint::Varying) {
+          __m256i cRb = rowRb, cAg = rowAg;
+          if (!colourConstant) {
+            cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
+                                  colourBytes(_mm256_mul_ps(linear(b, db, fx), w)));
+            cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w)));
           }
-          if constexpr (T == Tint::Varying) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k),
-                               _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, dr, fx), w)), 16),
-                                               colourBytes(_mm256_mul_ps(linear(b, db, fx), w))));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k),
-                               _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, dg, fx), w))));
-          }
+          _mm256_store_si256(reinterpret_cast<__m256i*>(mrb + k), cRb);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(mag + k), cAg);
         }
       }
       u32* row = pixels + spans.y[i] * kW;
