@@ -1050,30 +1050,6 @@ CANVAS_TARGET_AVX512 void mixRows(const u32* top, int rowStep, int range, u32 fy
   }
 }
 
-// out[i] = lerpTexel(line[relative[i]], line[relative[i] + 1], f[i]) for the
-// count pixels and up to fifteen past them (relative and f padded). Sixteen
-// neighbouring pixels read within thirty-two neighbouring texels unless the
-// picture shrinks more than twice: then two permutes of two loads fetch all
-// their pairs. Otherwise the group is mixed one pixel at a time.
-CANVAS_TARGET_AVX512 void filterColumns(const u32* line, const int* relative, const u32* f, int count, u32* out) {
-  const __m512i one = _mm512_set1_epi32(1);
-  for (int i = 0; i < count; i += 16) {
-    const int lo = std::min(relative[i], relative[i + 15]);
-    const int hi = std::max(relative[i], relative[i + 15]);
-    if (hi - lo > 30) {
-      for (int j = i; j < i + 16; ++j) out[j] = lerpTexel(line[relative[j]], line[relative[j] + 1], f[j]);
-      continue;
-    }
-    const __m512i window0 = _mm512_loadu_si512(line + lo);
-    const __m512i window1 = _mm512_loadu_si512(line + lo + 16);
-    const __m512i index = _mm512_sub_epi32(_mm512_loadu_si512(relative + i), _mm512_set1_epi32(lo));
-    const __m512i left = _mm512_permutex2var_epi32(window0, index, window1);
-    const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_add_epi32(index, one), window1);
-    const __m512i weight = _mm512_loadu_si512(f + i);
-    _mm512_store_si512(out + i, lerp(left, right, _mm512_or_si512(weight, _mm512_slli_epi32(weight, 16))));
-  }
-}
-
 CANVAS_WIDE_HELPER __m512i splat(u32 x) { return _mm512_set1_epi32(static_cast<int>(x)); }
 
 CANVAS_WIDE_HELPER __m512i doubled(__m512i x) { return _mm512_or_si512(x, _mm512_slli_epi32(x, 16)); }
@@ -1165,11 +1141,76 @@ CANVAS_WIDE_HELPER void put(u32* dst, int n, __m512i s, const ShadeVectors& sv) 
   store16(dst, _mm512_mask_blend_epi32(firstLanes(n), d, blend<M>(d, s, sv.k16, sv.fullStrength)));
 }
 
-// Blends a row of count source pixels (readable in whole groups of sixteen).
+// Filters a row of count pixels from a mixed picture row and blends them:
+// pixel i is lerpTexel(line[relative[i]], line[relative[i] + 1], f[i])
+// (relative and f padded to whole groups). Sixteen neighbouring pixels read
+// within thirty-two neighbouring texels unless the picture shrinks more than
+// twice: then two permutes of two loads fetch all their pairs, and a window
+// of nothing but clear texels is skipped. Otherwise the group is mixed one
+// pixel at a time.
 template <BlendMode M, bool Tinted>
-CANVAS_TARGET_AVX512 void putRow(u32* dst, int count, const u32* src, const Shade& shade) {
+CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const int* relative, const u32* f, int count,
+                                    const Shade& shade) {
   const ShadeVectors sv = shadeVectors(shade);
-  for (int i = 0; i < count; i += 16) put<M, Tinted>(dst + i, count - i, load16(src + i), sv);
+  const __m512i one = splat(1);
+  for (int i = 0; i < count; i += 16) {
+    const int lo = std::min(relative[i], relative[i + 15]);
+    const int hi = std::max(relative[i], relative[i + 15]);
+    __m512i s;
+    if (hi - lo > 30) {
+      alignas(64) u32 texels[16];
+      for (int j = 0; j < 16; ++j) {
+        texels[j] = lerpTexel(line[relative[i + j]], line[relative[i + j] + 1], f[i + j]);
+      }
+      s = _mm512_load_si512(texels);
+    } else {
+      const __m512i window0 = load16(line + lo);
+      const __m512i window1 = load16(line + lo + 16);
+      const __m512i any = _mm512_or_si512(window0, window1);
+      if (_mm512_test_epi32_mask(any, any) == 0) continue;
+      const __m512i index = _mm512_sub_epi32(_mm512_loadu_si512(relative + i), splat(static_cast<u32>(lo)));
+      const __m512i left = _mm512_permutex2var_epi32(window0, index, window1);
+      const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_add_epi32(index, one), window1);
+      s = lerp(left, right, doubled(load16(f + i)));
+    }
+    put<M, Tinted>(dst + i, count - i, s, sv);
+  }
+}
+
+// The plain span kernels sixteen pixels a step: a picture's row, text
+// coverage in one colour, and one colour.
+template <BlendMode M, bool Tinted>
+CANVAS_TARGET_AVX512 void imageSpan(u32* dst, int count, const u32* src, const Shade& shade) {
+  const ShadeVectors sv = shadeVectors(shade);
+  for (int i = 0; i < count; i += 16) {
+    put<M, Tinted>(dst + i, count - i, _mm512_maskz_loadu_epi32(firstLanes(count - i), src + i), sv);
+  }
+}
+
+template <BlendMode M>
+CANVAS_TARGET_AVX512 void coverageSpan(u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
+  const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
+  // coverage * colour / 255 premultiplies the colour.
+  const __m512i crb = splat(colour & 0x00FF00FFu);
+  const __m512i cg = splat((colour >> 8) & 0xFFu);
+  for (int i = 0; i < count; i += 16) {
+    const __m128i bytes = _mm_maskz_loadu_epi8(firstLanes(count - i), coverage + i);
+    if (_mm_testz_si128(bytes, bytes)) continue;
+    const __m512i c = _mm512_cvtepu8_epi32(bytes);
+    const __m512i c16 = doubled(c);
+    const __m512i rb = div255(_mm512_mullo_epi16(crb, c16));
+    const __m512i g = div255(_mm512_mullo_epi16(cg, c16));
+    const __m512i source = _mm512_or_si512(_mm512_or_si512(rb, _mm512_slli_epi32(c, 24)),
+                                           _mm512_slli_epi32(_mm512_and_si512(g, splat(0xFFu)), 8));
+    put<M, false>(dst + i, count - i, source, sv);
+  }
+}
+
+template <BlendMode M>
+CANVAS_TARGET_AVX512 void solidSpan(u32* dst, int count, u32 source, u32 k) {
+  const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
+  const __m512i s = splat(source);
+  for (int i = 0; i < count; i += 16) put<M, false>(dst + i, count - i, s, sv);
 }
 
 // ---- 3-D rows sixteen pixels a step ----
@@ -1576,8 +1617,7 @@ struct StretchedKernel {
         const u32* line = slotOfRow[y - y0];
         u32* dst = pixels + y * kW + cx0;
         if constexpr (Wide) {
-          wide::filterColumns(line, relative, columns.f, count, filtered);
-          wide::putRow<M, Tinted>(dst, count, filtered, shade);
+          wide::filterRow<M, Tinted>(dst, line, relative, columns.f, count, shade);
         } else {
           for (int i = 0; i < count; i += 8) {
             __m256i a, b;
@@ -1637,6 +1677,10 @@ struct ImageSpanKernel {
   template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, const u32* src, const Shade& shade) {
     using namespace vec;
+    if constexpr (Wide) {
+      wide::imageSpan<M, Tinted>(dst, count, src, shade);
+      return true;
+    }
     const ShadeVectors sv = shadeVectors(shade);
     for (int i = 0; i < count; i += 8) {
       const __m256i s = count - i >= 8 ? load8(src + i) : loadMasked(src + i, firstLanes(count - i));
@@ -1651,6 +1695,10 @@ struct CoverageSpanKernel {
   template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, const std::uint8_t* coverage, u32 colour, u32 k) {
     using namespace vec;
+    if constexpr (Wide) {
+      wide::coverageSpan<M>(dst, count, coverage, colour, k);
+      return true;
+    }
     const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
     // coverage * colour / 255 premultiplies the colour.
     const __m256i crb = splat(colour & 0x00FF00FFu);
@@ -1676,6 +1724,10 @@ struct SolidSpanKernel {
   template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(u32* dst, int count, u32 source, u32 k) {
     using namespace vec;
+    if constexpr (Wide) {
+      wide::solidSpan<M>(dst, count, source, k);
+      return true;
+    }
     const ShadeVectors sv = shadeVectors(Shade{k, 255, 255, 255});
     const __m256i s = splat(source);
     for (int i = 0; i < count; i += 8) put<M, false>(dst + i, count - i, s, sv);
