@@ -1,0 +1,576 @@
+// The 3-D span kernels: the rows a triangle covers, each pixel dividing its
+// attributes by w; the scalar reference first, then the vector kernels.
+// Internal to the renderer: only platform/ .cpp files include it.
+#pragma once
+
+#include <algorithm>
+
+#include "platform/WideHelpers.h"
+
+namespace platform::render {
+
+// An attribute linear over the screen: value = c + dx * x + dy * y.
+struct Plane {
+  double c = 0, dx = 0, dy = 0;
+  double at(double x, double y) const { return c + dx * x + dy * y; }
+};
+
+// One row of a 3-D polygon: every attribute over w is linear along the row,
+// value(x) = at0 + step * x for pixel column x. Each pixel divides exactly,
+// in float, with the same operations as the vector kernel.
+struct PerspectiveRow {
+  float q, u, v, r, g, b;
+  float dq, du, dv, dr, dg, db;
+};
+
+// The rows of pixels a triangle covers, gathered so that one kernel call
+// (and its set-up) paints them all.
+struct Spans {
+  int count = 0;
+  int y[kH], x0[kH], x1[kH];
+  void add(int row, int begin, int end) {
+    y[count] = row;
+    x0[count] = begin;
+    x1[count] = end;
+    ++count;
+  }
+};
+
+// The attributes over w of a 3-D polygon as planes on the screen.
+struct PerspectivePlanes {
+  Plane q, u, v, r, g, b;
+  // In the order q u v r g b, padded to eight: each plane at the centre of
+  // pixel column 0 (c + dx * 0.5, as Plane::at adds it first), its step down
+  // a row and its step along one in float, found once for all rows.
+  alignas(32) double atColumn0[8] = {};
+  alignas(32) double dy[8] = {};
+  alignas(32) float dx[8] = {};
+  void finish() {
+    const Plane* planes[6] = {&q, &u, &v, &r, &g, &b};
+    for (int i = 0; i < 6; ++i) {
+      atColumn0[i] = planes[i]->c + planes[i]->dx * 0.5;
+      dy[i] = planes[i]->dy;
+      dx[i] = static_cast<float>(planes[i]->dx);
+    }
+  }
+  PerspectiveRow row(int y) const {
+    const double yc = y + 0.5;
+    auto f = [&](int i) { return static_cast<float>(atColumn0[i] + dy[i] * yc); };
+    return {f(0), f(1), f(2), f(3), f(4), f(5), dx[0], dx[1], dx[2], dx[3], dx[4], dx[5]};
+  }
+};
+
+// minps / maxps semantics: the second operand when either is NaN.
+inline float minF(float a, float b) { return a < b ? a : b; }
+inline float maxF(float a, float b) { return a > b ? a : b; }
+
+constexpr float kMinQ = 1e-20f;
+constexpr float kTexelLimit = 30000.0f;  // keeps 16.16 texel coordinates within int32
+
+inline int fixedTexel(float a) {
+  return static_cast<int>(minF(maxF(a, -kTexelLimit), kTexelLimit) * 65536.0f);
+}
+inline u32 colourByte(float c) { return static_cast<u32>(minF(maxF(c, 0.0f), 255.0f) + 0.5f); }
+
+template <BlendMode M, bool Bilinear, Tint T>
+void perspectiveSpansScalar(u32* pixels, const Spans& spans, const PerspectivePlanes& planes, const Texels& t,
+                            const Shade& shade) {
+  for (int i = 0; i < spans.count; ++i) {
+    const PerspectiveRow p = planes.row(spans.y[i]);
+    u32* row = pixels + spans.y[i] * kW;
+    for (int x = spans.x0[i]; x < spans.x1[i]; ++x) {
+      const float fx = static_cast<float>(x);
+      const float w = 1.0f / maxF(p.q + p.dq * fx, kMinQ);
+      u32 s = sampleTexel<Bilinear>(t, fixedTexel((p.u + p.du * fx) * w), fixedTexel((p.v + p.dv * fx) * w));
+      if ((s >> 24) == 0) continue;
+      if constexpr (T == Tint::Constant) s = modulate(s, shade.r, shade.g, shade.b);
+      if constexpr (T == Tint::Varying) {
+        s = modulate(s, colourByte((p.r + p.dr * fx) * w), colourByte((p.g + p.dg * fx) * w),
+                     colourByte((p.b + p.db * fx) * w));
+      }
+      blendPixel<M>(row[x], s, shade.k);
+    }
+  }
+}
+
+#if CANVAS_AVX2
+
+namespace vec {
+
+// Lane `lane` (as in every lane of `lane`) of x in all eight.
+CANVAS_VECTOR_HELPER __m256 spread(__m128 x, __m256i lane) {
+  return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(x), lane);
+}
+
+// at0 + step * x, as PerspectiveRow's scalar formulas compute it.
+CANVAS_VECTOR_HELPER __m256 linear(__m256 at0, __m256 step, __m256 x) {
+  return _mm256_add_ps(at0, _mm256_mul_ps(step, x));
+}
+
+// fixedTexel() and colourByte() on eight lanes.
+CANVAS_VECTOR_HELPER __m256i fixedTexels(__m256 a) {
+  const __m256 clamped = _mm256_min_ps(_mm256_max_ps(a, _mm256_set1_ps(-kTexelLimit)), _mm256_set1_ps(kTexelLimit));
+  return _mm256_cvttps_epi32(_mm256_mul_ps(clamped, _mm256_set1_ps(65536.0f)));
+}
+CANVAS_VECTOR_HELPER __m256i colourBytes(__m256 c) {
+  const __m256 clamped = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(_mm256_add_ps(clamped, _mm256_set1_ps(0.5f)));
+}
+
+// ---- 3-D rows, shared by both widths ----
+
+// A 3-D polygon's attribute planes in vectors, loaded once for all its rows:
+// q u v r and g b (padded), each at pixel column 0, its step down a row and
+// its step along one.
+struct RowPlanes {
+  __m256d at0A, at0B, dyA, dyB;
+  __m128 dxA, dxB;
+};
+
+CANVAS_VECTOR_HELPER RowPlanes rowPlanes(const PerspectivePlanes& planes) {
+  return {_mm256_load_pd(planes.atColumn0), _mm256_load_pd(planes.atColumn0 + 4), _mm256_load_pd(planes.dy),
+          _mm256_load_pd(planes.dy + 4),    _mm_load_ps(planes.dx),               _mm_load_ps(planes.dx + 4)};
+}
+
+// What a span of a 3-D row needs before its pixels: the row's attributes at
+// pixel column 0, and what holds all along the span.
+struct SpanStart {
+  __m128 rowA, rowB;    // q u v r and g b
+  bool depthConstant;   // 1/w is `w` at every pixel
+  bool colourConstant;  // and so is the colour, multipliers `rb` and `ag`
+  bool inside;          // every pixel samples inside the view: nothing to clamp
+  float w;
+  u32 rb, ag;
+};
+
+template <bool Bilinear, Tint T>
+CANVAS_VECTOR_HELPER SpanStart startSpan(const RowPlanes& rp, const Texels& t, int y, int x0, int x1) {
+  SpanStart s{};
+  const __m256d yc = _mm256_set1_pd(y + 0.5);
+  s.rowA = _mm256_cvtpd_ps(_mm256_add_pd(rp.at0A, _mm256_mul_pd(rp.dyA, yc)));
+  s.rowB = _mm_setzero_ps();
+  if constexpr (T == Tint::Varying) s.rowB = _mm256_cvtpd_ps(_mm256_add_pd(rp.at0B, _mm256_mul_pd(rp.dyB, yc)));
+  // The attributes at the span's two ends, with the kernels' own operations.
+  const __m128 first = _mm_set1_ps(static_cast<float>(x0)), last = _mm_set1_ps(static_cast<float>(x1 - 1));
+  const __m128 firstA = _mm_add_ps(s.rowA, _mm_mul_ps(rp.dxA, first));
+  const __m128 lastA = _mm_add_ps(s.rowA, _mm_mul_ps(rp.dxA, last));
+  // 1/w at both ends, one division for the two.
+  const __m128 wEnds =
+      _mm_div_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_unpacklo_ps(firstA, lastA), _mm_set1_ps(kMinQ)));
+  // A row along which 1/w does not change (a level floor seen without roll:
+  // dq is 0 or too small to move q) divides once. q + dq * x is monotonic in
+  // x, so equal values at the span's two ends mean equal values at every
+  // pixel between them; the same holds for the colours.
+  s.depthConstant = _mm_cvtss_f32(firstA) == _mm_cvtss_f32(lastA);
+  s.w = _mm_cvtss_f32(wEnds);
+  if constexpr (T == Tint::Varying) {
+    const __m128 firstB = _mm_add_ps(s.rowB, _mm_mul_ps(rp.dxB, first));
+    const __m128 lastB = _mm_add_ps(s.rowB, _mm_mul_ps(rp.dxB, last));
+    const int sameA = _mm_movemask_ps(_mm_cmpeq_ps(firstA, lastA));
+    const int sameB = _mm_movemask_ps(_mm_cmpeq_ps(firstB, lastB));
+    s.colourConstant = s.depthConstant && (sameA & 8) != 0 && (sameB & 3) == 3;
+    if (s.colourConstant) {
+      // r g b times w, as colourBytes() would find them lane by lane.
+      const __m128 rgb = _mm_mul_ps(_mm_shuffle_ps(_mm_shuffle_ps(firstA, firstB, _MM_SHUFFLE(0, 0, 3, 3)), firstB,
+                                                   _MM_SHUFFLE(1, 1, 2, 0)),
+                                    _mm_set1_ps(s.w));
+      const __m128 clamped = _mm_min_ps(_mm_max_ps(rgb, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+      const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+      s.rb = (static_cast<u32>(_mm_cvtsi128_si32(bytes)) << 16) | static_cast<u32>(_mm_extract_epi32(bytes, 2));
+      s.ag = (255u << 16) | static_cast<u32>(_mm_extract_epi32(bytes, 1));
+    }
+  }
+  // The texels the two ends sample (u and v of each, in 16.16 as the
+  // kernels find them). Along a row they are monotonic in x: exactly where
+  // 1/w holds; where it changes, rounding bends them by far less than the
+  // texel kept as a margin. So when both ends sample inside the view, every
+  // pixel between does.
+  const __m128 uvEnds = _mm_mul_ps(_mm_shuffle_ps(firstA, lastA, _MM_SHUFFLE(2, 1, 2, 1)),
+                                   _mm_shuffle_ps(wEnds, wEnds, _MM_SHUFFLE(1, 1, 0, 0)));
+  const __m128 limit = _mm_set1_ps(kTexelLimit);
+  __m128i fixed =
+      _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_max_ps(uvEnds, _mm_set1_ps(-kTexelLimit)), limit),
+                                  _mm_set1_ps(65536.0f)));
+  if constexpr (Bilinear) fixed = _mm_sub_epi32(fixed, _mm_set1_epi32(0x8000));
+  const __m128i texel = _mm_srai_epi32(fixed, 16);
+  const int margin = s.depthConstant ? 0 : 1;
+  const int lastX = (Bilinear ? t.w - 2 : t.w - 1) - margin, lastY = (Bilinear ? t.h - 2 : t.h - 1) - margin;
+  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(margin), texel),
+                                       _mm_cmpgt_epi32(texel, _mm_setr_epi32(lastX, lastY, lastX, lastY)));
+  s.inside = _mm_testz_si128(outside, outside) != 0;
+  return s;
+}
+
+// Where the pixels of one span sample, their weights and colours, then the
+// filtered texels: each pass of a 3-D span writes here for the next.
+struct SpanScratch {
+  static constexpr int kSize = kW + 16;  // a whole last group of either width
+  alignas(64) int offsets[kSize];
+  alignas(64) u32 fx16[kSize];
+  alignas(64) u32 fy16[kSize];
+  alignas(64) u32 mrb[kSize];
+  alignas(64) u32 mag[kSize];
+  alignas(64) u32 texels[kSize];
+};
+
+// The steps of q u v r g b along a row, in every lane.
+struct RowSteps {
+  __m256 q, u, v, r, g, b;
+};
+
+// The first pass over a span: where each pixel samples and, with varying
+// colour, its multipliers, eight pixels a step.
+template <bool Bilinear, Tint T, bool Clamp>
+CANVAS_VECTOR_HELPER void locateSpan(const TexelVectors& tv, const SpanStart& start, const RowSteps& d, int x0,
+                                     int x1, SpanScratch& out) {
+  const __m256 q = _mm256_broadcastss_ps(start.rowA), u = spread(start.rowA, splat(1));
+  const __m256 v = spread(start.rowA, splat(2));
+  const __m256 r = spread(start.rowA, splat(3)), g = _mm256_broadcastss_ps(start.rowB);
+  const __m256 b = spread(start.rowB, splat(1));
+  const __m256 one = _mm256_set1_ps(1.0f), minQ = _mm256_set1_ps(kMinQ), rowW = _mm256_set1_ps(start.w);
+  const __m256 step8 = _mm256_set1_ps(8.0f);
+  // Pixel columns are small integers, exact in float: stepping them by 8.0f
+  // gives the very values converting each column would.
+  __m256 fx = _mm256_cvtepi32_ps(_mm256_add_epi32(splat(static_cast<u32>(x0)), lanes()));
+  const int count = x1 - x0;
+  for (int k = 0; k < count; k += 8, fx = _mm256_add_ps(fx, step8)) {
+    const __m256 w = start.depthConstant ? rowW : _mm256_div_ps(one, _mm256_max_ps(linear(q, d.q, fx), minQ));
+    const __m256i uu = fixedTexels(_mm256_mul_ps(linear(u, d.u, fx), w));
+    const __m256i vv = fixedTexels(_mm256_mul_ps(linear(v, d.v, fx), w));
+    // The lanes past the span's end are fetched too: clamped, wherever they fall.
+    const SampleGroup group = (Clamp || k + 8 > count) ? locate<Bilinear, true>(tv, uu, vv)
+                                                       : locate<Bilinear, false>(tv, uu, vv);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.offsets + k), group.offsets);
+    if constexpr (Bilinear) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.fx16 + k), group.fx16);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.fy16 + k), group.fy16);
+    }
+    if constexpr (T == Tint::Varying) {
+      __m256i cRb = splat(start.rb), cAg = splat(start.ag);
+      if (!start.colourConstant) {
+        cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, d.r, fx), w)), 16),
+                              colourBytes(_mm256_mul_ps(linear(b, d.b, fx), w)));
+        cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, d.g, fx), w)));
+      }
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.mrb + k), cRb);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.mag + k), cAg);
+    }
+  }
+}
+
+}  // namespace vec
+
+namespace wide {
+
+// GCC 12 warns about AVX-512 results started from an undefined vector (see
+// WideHelpers.h).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// ---- 3-D rows sixteen pixels a step ----
+
+struct TexelVectors {
+  const u32* base;
+  int rowStep;  // a texel row down, or 0 in a view one texel high
+  __m512i pitch, lastX, lastY, lastPairX, lastPairY;
+};
+
+CANVAS_WIDE_HELPER TexelVectors texelVectors(const Texels& t) {
+  return {t.base,
+          t.h > 1 ? t.pitch : 0,
+          splat(static_cast<u32>(t.pitch)),
+          splat(static_cast<u32>(t.w - 1)),
+          splat(static_cast<u32>(t.h - 1)),
+          splat(static_cast<u32>(t.w - 2)),
+          splat(static_cast<u32>(std::max(t.h - 2, 0)))};
+}
+
+// Where a span's pixels sample in the batch, side by side with the other
+// spans': texel offsets, and the two filter weights of each pixel in one lane
+// (fx in the low half, fy in the high).
+struct BatchScratch {
+  static constexpr int kPixels = 512;              // a batch ends past this many
+  static constexpr int kSize = kPixels + kW + 16;  // room for one more span and a group past it
+  alignas(64) int offsets[kSize];
+  alignas(64) u32 weights[kSize];
+  alignas(64) u32 mrb[kSize];
+  alignas(64) u32 mag[kSize];
+  alignas(64) u32 texels[kSize];
+};
+
+// vec::locate on sixteen lanes, stored at `at` in the batch.
+template <bool Bilinear, bool Clamp>
+CANVAS_WIDE_HELPER void locate(const TexelVectors& tv, __m512i uu, __m512i vv, BatchScratch& out, int at) {
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i x, y;
+  if constexpr (Bilinear) {
+    const __m512i half = splat(0x8000u), byte = splat(0xFFu), full = splat(256u);
+    const __m512i ub = _mm512_sub_epi32(uu, half), vb = _mm512_sub_epi32(vv, half);
+    x = _mm512_srai_epi32(ub, 16);
+    y = _mm512_srai_epi32(vb, 16);
+    __m512i fx = _mm512_and_si512(_mm512_srli_epi32(ub, 8), byte);
+    __m512i fy = _mm512_and_si512(_mm512_srli_epi32(vb, 8), byte);
+    if constexpr (Clamp) {
+      fx = _mm512_maskz_mov_epi32(_mm512_cmpge_epi32_mask(x, zero), fx);
+      fy = _mm512_maskz_mov_epi32(_mm512_cmpge_epi32_mask(y, zero), fy);
+      x = _mm512_max_epi32(x, zero);
+      y = _mm512_max_epi32(y, zero);
+      fx = _mm512_mask_mov_epi32(fx, _mm512_cmpgt_epi32_mask(x, tv.lastPairX), full);
+      fy = _mm512_mask_mov_epi32(fy, _mm512_cmpgt_epi32_mask(y, tv.lastPairY), full);
+      x = _mm512_min_epi32(x, tv.lastPairX);
+      y = _mm512_min_epi32(y, tv.lastPairY);
+    }
+    _mm512_storeu_si512(out.weights + at, _mm512_or_si512(fx, _mm512_slli_epi32(fy, 16)));
+  } else {
+    x = _mm512_srai_epi32(uu, 16);
+    y = _mm512_srai_epi32(vv, 16);
+    if constexpr (Clamp) {
+      x = _mm512_min_epi32(_mm512_max_epi32(x, zero), tv.lastX);
+      y = _mm512_min_epi32(_mm512_max_epi32(y, zero), tv.lastY);
+    }
+  }
+  _mm512_storeu_si512(out.offsets + at, _mm512_add_epi32(_mm512_mullo_epi32(y, tv.pitch), x));
+}
+
+CANVAS_WIDE_HELPER __m512 linear(__m512 at0, __m512 step, __m512 x) {
+  return _mm512_add_ps(at0, _mm512_mul_ps(step, x));
+}
+
+CANVAS_WIDE_HELPER __m512i fixedTexels(__m512 a) {
+  const __m512 clamped =
+      _mm512_min_ps(_mm512_max_ps(a, _mm512_set1_ps(-kTexelLimit)), _mm512_set1_ps(kTexelLimit));
+  return _mm512_cvttps_epi32(_mm512_mul_ps(clamped, _mm512_set1_ps(65536.0f)));
+}
+
+CANVAS_WIDE_HELPER __m512i colourBytes(__m512 c) {
+  const __m512 clamped = _mm512_min_ps(_mm512_max_ps(c, _mm512_setzero_ps()), _mm512_set1_ps(255.0f));
+  return _mm512_cvttps_epi32(_mm512_add_ps(clamped, _mm512_set1_ps(0.5f)));
+}
+
+// Lane L of x in all sixteen.
+template <int L>
+CANVAS_WIDE_HELPER __m512 spread(__m128 x) {
+  return _mm512_broadcastss_ps(_mm_shuffle_ps(x, x, _MM_SHUFFLE(L, L, L, L)));
+}
+
+struct RowSteps {
+  __m512 q, u, v, r, g, b;
+};
+
+// vec::locateSpan sixteen pixels a step, into the batch from `at`. The
+// lanes past the span are overwritten by the next span's (at least sixteen
+// of them), or by finishBatch past the batch's last.
+template <bool Bilinear, Tint T, bool Clamp>
+CANVAS_WIDE_HELPER void locateSpan(const TexelVectors& tv, const vec::SpanStart& start, const RowSteps& d, int x0,
+                                   int x1, BatchScratch& out, int at) {
+  const __m512 q = spread<0>(start.rowA), u = spread<1>(start.rowA), v = spread<2>(start.rowA);
+  const __m512 r = spread<3>(start.rowA), g = spread<0>(start.rowB), b = spread<1>(start.rowB);
+  const __m512 one = _mm512_set1_ps(1.0f), minQ = _mm512_set1_ps(kMinQ), rowW = _mm512_set1_ps(start.w);
+  const __m512 step16 = _mm512_set1_ps(16.0f);
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512 fx = _mm512_cvtepi32_ps(_mm512_add_epi32(splat(static_cast<u32>(x0)), lanes));
+  const int count = x1 - x0;
+  for (int k = 0; k < count; k += 16, fx = _mm512_add_ps(fx, step16)) {
+    const __m512 w = start.depthConstant ? rowW : _mm512_div_ps(one, _mm512_max_ps(linear(q, d.q, fx), minQ));
+    const __m512i uu = fixedTexels(_mm512_mul_ps(linear(u, d.u, fx), w));
+    const __m512i vv = fixedTexels(_mm512_mul_ps(linear(v, d.v, fx), w));
+    locate<Bilinear, Clamp>(tv, uu, vv, out, at + k);
+    if constexpr (T == Tint::Varying) {
+      __m512i cRb = splat(start.rb), cAg = splat(start.ag);
+      if (!start.colourConstant) {
+        cRb = _mm512_or_si512(_mm512_slli_epi32(colourBytes(_mm512_mul_ps(linear(r, d.r, fx), w)), 16),
+                              colourBytes(_mm512_mul_ps(linear(b, d.b, fx), w)));
+        cAg = _mm512_or_si512(splat(255u << 16), colourBytes(_mm512_mul_ps(linear(g, d.g, fx), w)));
+      }
+      _mm512_storeu_si512(out.mrb + at + k, cRb);
+      _mm512_storeu_si512(out.mag + at + k, cAg);
+    }
+  }
+}
+
+// Four neighbouring-texel pairs, one 128-bit lane each, in a vector.
+CANVAS_WIDE_HELPER __m512i join(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(c), d, 1);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+CANVAS_WIDE_HELPER __m128i pairs(const u32* row, const int* o, int i, int j) {
+  return _mm_unpacklo_epi64(vec::loadPair(row + o[i]), vec::loadPair(row + o[j]));
+}
+
+// vec::bilinear on sixteen pixels: pairs 0 1 | 4 5 | 8 9 | 12 13 and 2 3 |
+// 6 7 | 10 11 | 14 15, which the in-lane unpacking and shuffling match.
+CANVAS_WIDE_HELPER __m512i bilinear(const u32* base, int rowStep, const int* o, __m512i fy16, __m512i fx16) {
+  const u32* below = base + rowStep;
+  const __m512i topA = join(pairs(base, o, 0, 1), pairs(base, o, 4, 5), pairs(base, o, 8, 9), pairs(base, o, 12, 13));
+  const __m512i topB =
+      join(pairs(base, o, 2, 3), pairs(base, o, 6, 7), pairs(base, o, 10, 11), pairs(base, o, 14, 15));
+  const __m512i botA =
+      join(pairs(below, o, 0, 1), pairs(below, o, 4, 5), pairs(below, o, 8, 9), pairs(below, o, 12, 13));
+  const __m512i botB =
+      join(pairs(below, o, 2, 3), pairs(below, o, 6, 7), pairs(below, o, 10, 11), pairs(below, o, 14, 15));
+  const __m512i any = _mm512_or_si512(_mm512_or_si512(topA, topB), _mm512_or_si512(botA, botB));
+  if (_mm512_test_epi32_mask(any, any) == 0) return _mm512_setzero_si512();
+  const __m512i vA = lerp(topA, botA, _mm512_unpacklo_epi32(fy16, fy16));
+  const __m512i vB = lerp(topB, botB, _mm512_unpackhi_epi32(fy16, fy16));
+  const __m512 fa = _mm512_castsi512_ps(vA), fb = _mm512_castsi512_ps(vB);
+  const __m512i left = _mm512_castps_si512(_mm512_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m512i right = _mm512_castps_si512(_mm512_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+  return lerp(left, right, fx16);
+}
+
+CANVAS_WIDE_HELPER __m512i gather16(const u32* p, const int* o) {
+  return _mm512_setr_epi32(static_cast<int>(p[o[0]]), static_cast<int>(p[o[1]]), static_cast<int>(p[o[2]]),
+                           static_cast<int>(p[o[3]]), static_cast<int>(p[o[4]]), static_cast<int>(p[o[5]]),
+                           static_cast<int>(p[o[6]]), static_cast<int>(p[o[7]]), static_cast<int>(p[o[8]]),
+                           static_cast<int>(p[o[9]]), static_cast<int>(p[o[10]]), static_cast<int>(p[o[11]]),
+                           static_cast<int>(p[o[12]]), static_cast<int>(p[o[13]]), static_cast<int>(p[o[14]]),
+                           static_cast<int>(p[o[15]]));
+}
+
+// The rest of a batch: fetching and filtering over all its pixels at once,
+// then blending span by span.
+template <BlendMode M, bool Bilinear, Tint T>
+CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, int first, int end, const int* at, int used,
+                                    const TexelVectors& tv, const ShadeVectors& sv, BatchScratch& scratch) {
+  // The last group's lanes past the batch read the view's first texels:
+  // unclamped, they could point anywhere.
+  _mm512_storeu_si512(scratch.offsets + used, _mm512_setzero_si512());
+  _mm512_storeu_si512(scratch.weights + used, _mm512_setzero_si512());
+  for (int k = 0; k < used; k += 16) {
+    __m512i s;
+    if constexpr (Bilinear) {
+      const __m512i weights = _mm512_load_si512(scratch.weights + k);
+      s = bilinear(tv.base, tv.rowStep, scratch.offsets + k, doubled(_mm512_srli_epi32(weights, 16)),
+                   doubled(_mm512_and_si512(weights, splat(0xFFFFu))));
+    } else {
+      s = gather16(tv.base, scratch.offsets + k);
+    }
+    _mm512_store_si512(scratch.texels + k, s);
+  }
+  for (int i = first; i < end; ++i) {
+    const int x0 = spans.x0[i], x1 = spans.x1[i];
+    u32* row = pixels + spans.y[i] * kW;
+    for (int x = x0, k = at[i]; x < x1; x += 16, k += 16) {
+      const __m512i s = _mm512_loadu_si512(scratch.texels + k);
+      if constexpr (T == Tint::Varying) {
+        ShadeVectors tinted = sv;
+        tinted.mrb = _mm512_loadu_si512(scratch.mrb + k);
+        tinted.mag = _mm512_loadu_si512(scratch.mag + k);
+        put<M, true>(row + x, x1 - x, s, tinted);
+      } else {
+        put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
+      }
+    }
+  }
+}
+
+// PerspectiveSpansKernel sixteen pixels a step. Spans are short (a floor
+// tile's half is a few dozen pixels across), so they are taken in batches:
+// each span is located on its own, but the fetching and filtering, the
+// heaviest pass, runs over the batch's pixels side by side in whole groups,
+// with no span's ragged end in every group.
+template <BlendMode M, bool Bilinear, Tint T>
+CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
+                                           const Texels& t, const Shade& shade) {
+  const ShadeVectors sv = shadeVectors(shade);
+  const TexelVectors tv = texelVectors(t);
+  const vec::RowPlanes rp = vec::rowPlanes(planes);
+  const RowSteps steps{_mm512_set1_ps(planes.dx[0]), _mm512_set1_ps(planes.dx[1]), _mm512_set1_ps(planes.dx[2]),
+                       _mm512_set1_ps(planes.dx[3]), _mm512_set1_ps(planes.dx[4]), _mm512_set1_ps(planes.dx[5])};
+  BatchScratch scratch;
+  int at[kH];  // where each span's pixels start in its batch
+  int first = 0, used = 0;
+  for (int i = 0; i < spans.count; ++i) {
+    const int x0 = spans.x0[i], x1 = spans.x1[i];
+    if (used > 0 && used + (x1 - x0) > BatchScratch::kPixels) {
+      finishBatch<M, Bilinear, T>(pixels, spans, first, i, at, used, tv, sv, scratch);
+      first = i;
+      used = 0;
+    }
+    at[i] = used;
+    const vec::SpanStart start = vec::startSpan<Bilinear, T>(rp, t, spans.y[i], x0, x1);
+    if (start.inside) {
+      locateSpan<Bilinear, T, false>(tv, start, steps, x0, x1, scratch, used);
+    } else {
+      locateSpan<Bilinear, T, true>(tv, start, steps, x0, x1, scratch, used);
+    }
+    used += x1 - x0;
+  }
+  if (used > 0) finishBatch<M, Bilinear, T>(pixels, spans, first, spans.count, at, used, tv, sv, scratch);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace wide
+
+// 3-D rows in passes: first where every pixel samples and its colour, then
+// the fetching and filtering, then the blending. Each pass is a short chain
+// independent from group to group, which the processor overlaps far better
+// than one long chain per group (a third faster on the floor benchmark).
+// With AVX-512 the passes take sixteen pixels a step.
+template <BlendMode M, bool Bilinear, Tint T>
+struct PerspectiveSpansKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
+                                       const Texels& t, const Shade& shade) {
+    using namespace vec;
+    if (!vectorFriendly(t, Bilinear)) return false;
+    if constexpr (Wide) {
+      wide::perspectiveSpans<M, Bilinear, T>(pixels, spans, planes, t, shade);
+      return true;
+    }
+    const ShadeVectors sv = shadeVectors(shade);
+    const TexelVectors tv = texelVectors(t);
+    const RowPlanes rp = rowPlanes(planes);
+    const RowSteps steps{_mm256_set1_ps(planes.dx[0]), _mm256_set1_ps(planes.dx[1]), _mm256_set1_ps(planes.dx[2]),
+                         _mm256_set1_ps(planes.dx[3]), _mm256_set1_ps(planes.dx[4]), _mm256_set1_ps(planes.dx[5])};
+    SpanScratch scratch;
+    for (int i = 0; i < spans.count; ++i) {
+      const int x0 = spans.x0[i], x1 = spans.x1[i];
+      const SpanStart start = startSpan<Bilinear, T>(rp, t, spans.y[i], x0, x1);
+      if (start.inside) {
+        locateSpan<Bilinear, T, false>(tv, start, steps, x0, x1, scratch);
+      } else {
+        locateSpan<Bilinear, T, true>(tv, start, steps, x0, x1, scratch);
+      }
+      if constexpr (Bilinear) {
+        // Filtering apart from blending as well: shorter chains again.
+        for (int k = 0; k < x1 - x0; k += 8) {
+          bool empty;
+          const __m256i s = fetch<true>(tv, scratch.offsets + k, load8(scratch.fx16 + k), load8(scratch.fy16 + k),
+                                        empty);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(scratch.texels + k), s);
+        }
+      }
+      u32* row = pixels + spans.y[i] * kW;
+      for (int x = x0, k = 0; x < x1; x += 8, k += 8) {
+        __m256i s;
+        if constexpr (Bilinear) {
+          s = load8(scratch.texels + k);
+        } else {
+          bool empty;
+          s = fetch<false>(tv, scratch.offsets + k, _mm256_setzero_si256(), _mm256_setzero_si256(), empty);
+        }
+        if constexpr (T == Tint::Varying) {
+          ShadeVectors tinted = sv;
+          tinted.mrb = load8(scratch.mrb + k);
+          tinted.mag = load8(scratch.mag + k);
+          put<M, true>(row + x, x1 - x, s, tinted);
+        } else {
+          put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
+        }
+      }
+    }
+    return true;
+  }
+};
+
+#endif  // CANVAS_AVX2
+
+}  // namespace platform::render

@@ -1,0 +1,228 @@
+// The stretched-box kernels: the rows of a picture scaled into a box, plain
+// or filtered; the scalar reference first, then the vector kernels. Internal
+// to the renderer: only platform/ .cpp files include it.
+#pragma once
+
+#include <algorithm>
+
+#include "platform/WideHelpers.h"
+
+namespace platform::render {
+
+template <BlendMode M, bool Tinted, bool Filtered>
+void stretchedScalar(u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
+                     const RowTaps& rows, const Texels& t, const Shade& shade) {
+  for (int y = cy0; y < cy1; ++y) {
+    const Tap row = rows.at(y);
+    const u32* row0 = t.base + row.i0 * t.pitch;
+    const u32* row1 = t.base + row.i1 * t.pitch;
+    u32* dst = pixels + y * kW + cx0;
+    for (int i = 0; i < count; ++i) {
+      u32 s;
+      if constexpr (Filtered) {
+        s = bilinearTexel(row0, row1, columns.i0[i], columns.i1[i], columns.f[i], row.f);
+      } else {
+        s = row0[columns.i0[i]];
+      }
+      if ((s >> 24) == 0) continue;
+      if constexpr (Tinted) s = modulate(s, shade.r, shade.g, shade.b);
+      blendPixel<M>(dst[i], s, shade.k);
+    }
+  }
+}
+
+#if CANVAS_AVX2
+
+namespace wide {
+
+// GCC 12 warns about AVX-512 results started from an undefined vector (see
+// WideHelpers.h).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// mixed[k] = lerp(top[k], top[k + rowStep], fy) for k < range; the lanes
+// of the last group past `range` read nothing and come out 0.
+CANVAS_TARGET_AVX512 inline void mixRows(const u32* top, int rowStep, int range, u32 fy, u32* mixed) {
+  const __m512i f = _mm512_set1_epi32(static_cast<int>(fy | (fy << 16)));
+  for (int k = 0; k < range; k += 16) {
+    const __mmask16 mask = range - k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (range - k)) - 1);
+    const __m512i a = _mm512_maskz_loadu_epi32(mask, top + k);
+    const __m512i c = _mm512_maskz_loadu_epi32(mask, top + rowStep + k);
+    _mm512_store_si512(mixed + k, lerp(a, c, f));
+  }
+}
+
+// Filters a row of count pixels from a mixed picture row and blends them:
+// pixel i is lerpTexel(line[relative[i]], line[relative[i] + 1], f[i])
+// (relative and f padded to whole groups). Sixteen neighbouring pixels read
+// within thirty-two neighbouring texels unless the picture shrinks more than
+// twice: then two permutes of two loads fetch all their pairs, and a window
+// of nothing but clear texels is skipped. Otherwise the group is mixed one
+// pixel at a time.
+template <BlendMode M, bool Tinted>
+CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const int* relative, const u32* f, int count,
+                                    const Shade& shade) {
+  const ShadeVectors sv = shadeVectors(shade);
+  const __m512i one = splat(1);
+  for (int i = 0; i < count; i += 16) {
+    const int lo = std::min(relative[i], relative[i + 15]);
+    const int hi = std::max(relative[i], relative[i + 15]);
+    __m512i s;
+    if (hi - lo > 30) {
+      alignas(64) u32 texels[16];
+      for (int j = 0; j < 16; ++j) {
+        texels[j] = lerpTexel(line[relative[i + j]], line[relative[i + j] + 1], f[i + j]);
+      }
+      s = _mm512_load_si512(texels);
+    } else {
+      const __m512i window0 = load16(line + lo);
+      const __m512i window1 = load16(line + lo + 16);
+      const __m512i any = _mm512_or_si512(window0, window1);
+      if (_mm512_test_epi32_mask(any, any) == 0) continue;
+      const __m512i index = _mm512_sub_epi32(_mm512_loadu_si512(relative + i), splat(static_cast<u32>(lo)));
+      const __m512i left = _mm512_permutex2var_epi32(window0, index, window1);
+      const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_add_epi32(index, one), window1);
+      s = lerp(left, right, doubled(load16(f + i)));
+    }
+    put<M, Tinted>(dst + i, count - i, s, sv);
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace wide
+
+// Filtered stretching in passes with the scalar order of operations: each
+// destination row first mixes its two picture rows over the columns it reads
+// (contiguous, eight texels a step, and only when the rows or the weight
+// change), then mixes neighbouring texels of that row for each pixel, then
+// blends. Short independent chains overlap far better than one long one.
+constexpr int kMixedRowMax = 1024;
+constexpr int kMixedTexels = 4096;  // at least one slot of kMixedRowMax and its padding
+static_assert(kMixedTexels >= kMixedRowMax + 32);
+
+template <BlendMode M, bool Tinted, bool Filtered>
+struct StretchedKernel {
+  // The rows in chunks: the picture rows a chunk reads are mixed first, each
+  // into its own slot, then every destination row of the chunk filters its
+  // slot and blends. A mixed row is read long after it was stored; read at
+  // once, the loads had to wait for the stores to land.
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static void twoPassRows(u32* pixels, int cx0, int count, int cy0, int cy1,
+                                               const ColumnTaps& columns, const RowTaps& rows, const Texels& t,
+                                               const Shade& shade, int colMin, int range) {
+    using namespace vec;
+    const ShadeVectors sv = shadeVectors(shade);
+    // Each slot is followed by zeros: the wide filter reads windows of
+    // thirty-two texels that may reach past the mixed ones.
+    const int mixedWidth = (range + 15) / 16 * 16;
+    const int stride = mixedWidth + 32;
+    const int chunkRows = std::max(1, kMixedTexels / stride);
+    alignas(64) u32 mixed[kMixedTexels];
+    alignas(64) int relative[ColumnTaps::kSize];
+    alignas(64) u32 filtered[ColumnTaps::kSize];
+    const u32* slotOfRow[kH];
+    for (int i = 0; i < count + ColumnTaps::kSlack; ++i) relative[i] = columns.i0[i] - colMin;
+    int slotsZeroed = 0;
+    for (int y0 = cy0; y0 < cy1; y0 += chunkRows) {
+      const int y1 = std::min(cy1, y0 + chunkRows);
+      int slots = 0;
+      Tap previous{-1, -1, 0};
+      for (int y = y0; y < y1; ++y) {
+        const Tap row = rows.at(y);
+        if (slots == 0 || !(row.i0 == previous.i0 && row.f == previous.f)) {
+          u32* slot = mixed + slots * stride;
+          if (slots == slotsZeroed) {
+            std::fill(slot + mixedWidth, slot + stride, 0u);
+            ++slotsZeroed;
+          }
+          const u32* top = t.base + row.i0 * t.pitch + colMin;
+          const int rowStep = (row.i1 - row.i0) * t.pitch;
+          if constexpr (Wide) {
+            wide::mixRows(top, rowStep, range, row.f, slot);
+          } else {
+            const __m256i fy16 = splatPair(row.f);
+            for (int k = 0; k < range; k += 8) {
+              __m256i a, c;
+              if (range - k >= 8) {
+                a = load8(top + k);
+                c = load8(top + rowStep + k);
+              } else {
+                const __m256i mask = firstLanes(range - k);
+                a = loadMasked(top + k, mask);
+                c = loadMasked(top + rowStep + k, mask);
+              }
+              _mm256_store_si256(reinterpret_cast<__m256i*>(slot + k), lerp(a, c, fy16));
+            }
+          }
+          ++slots;
+          previous = row;
+        }
+        slotOfRow[y - y0] = mixed + (slots - 1) * stride;
+      }
+      for (int y = y0; y < y1; ++y) {
+        const u32* line = slotOfRow[y - y0];
+        u32* dst = pixels + y * kW + cx0;
+        if constexpr (Wide) {
+          wide::filterRow<M, Tinted>(dst, line, relative, columns.f, count, shade);
+        } else {
+          for (int i = 0; i < count; i += 8) {
+            __m256i a, b;
+            loadPairs(line, relative + i, a, b);
+            const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(filtered + i),
+                               lerp(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))),
+                                    doubled(load8(columns.f + i))));
+          }
+          for (int i = 0; i < count; i += 8) put<M, Tinted>(dst + i, count - i, load8(filtered + i), sv);
+        }
+      }
+    }
+  }
+
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(u32* pixels, int cx0, int count, int cy0, int cy1, const ColumnTaps& columns,
+                                          const RowTaps& rows, const Texels& t, const Shade& shade) {
+    using namespace vec;
+    if (Filtered && t.w < 2) return false;
+    const ShadeVectors sv = shadeVectors(shade);
+    // Columns are monotonic: the first and last bound the texels read.
+    const int colMin = std::min(columns.i0[0], columns.i0[count - 1]);
+    const int colMax = std::max(columns.i1[0], columns.i1[count - 1]);
+    const int range = colMax - colMin + 1;
+    const bool twoPass = Filtered && range <= kMixedRowMax;
+    if (twoPass) {
+      twoPassRows<Wide>(pixels, cx0, count, cy0, cy1, columns, rows, t, shade, colMin, range);
+      return true;
+    }
+    for (int y = cy0; y < cy1; ++y) {
+      const Tap row = rows.at(y);
+      const u32* row0 = t.base + row.i0 * t.pitch;
+      const int rowStep = (row.i1 - row.i0) * t.pitch;
+      const __m256i fy16 = splatPair(row.f);
+      u32* dst = pixels + y * kW + cx0;
+      for (int i = 0; i < count; i += 8) {
+        __m256i s;
+        if constexpr (Filtered) {
+          // Very wide pictures: each pixel filters its own four texels.
+          bool empty;
+          s = bilinear(row0, rowStep, columns.i0 + i, fy16, doubled(load8(columns.f + i)), empty);
+          if (empty) continue;
+        } else {
+          s = gather8(row0, columns.i0 + i);
+        }
+        put<M, Tinted>(dst + i, count - i, s, sv);
+      }
+    }
+    return true;
+  }
+};
+
+#endif  // CANVAS_AVX2
+
+}  // namespace platform::render
