@@ -390,15 +390,18 @@ CANVAS_WIDE_HELPER void locateSpan(const TexelVectors& tv, const vec::SpanStart&
   }
 }
 
-// Four neighbouring-texel pairs, one 128-bit lane each, in a vector.
+// Four 128-bit lanes of two texel pairs each in one vector.
 CANVAS_WIDE_HELPER __m512i join(__m128i a, __m128i b, __m128i c, __m128i d) {
   const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
   const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(c), d, 1);
   return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
 
+// The texel pairs at row + o[i] and row + o[j] side by side, the second
+// loaded straight into the upper half.
 CANVAS_WIDE_HELPER __m128i pairs(const u32* row, const int* o, int i, int j) {
-  return _mm_unpacklo_epi64(vec::loadPair(row + o[i]), vec::loadPair(row + o[j]));
+  const __m128d low = _mm_castsi128_pd(vec::loadPair(row + o[i]));
+  return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(row + o[j])));
 }
 
 // vec::bilinear on sixteen pixels: pairs 0 1 | 4 5 | 8 9 | 12 13 and 2 3 |

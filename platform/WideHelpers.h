@@ -8,8 +8,7 @@ namespace platform::render {
 
 #if CANVAS_AVX2
 
-// Sixteen pixels a step with AVX-512 where that takes fewer steps than two
-// groups of eight: the two passes of filtered stretching.
+// Sixteen pixels a step with AVX-512: what the wide kernels share.
 namespace wide {
 
 // GCC 12's AVX-512 headers start some results from an undefined vector and
