@@ -408,13 +408,17 @@ CANVAS_WIDE_HELPER __m128i pairs(const u32* row, const int* o, int i, int j) {
 // 6 7 | 10 11 | 14 15, which the in-lane unpacking and shuffling match.
 CANVAS_WIDE_HELPER __m512i bilinear(const u32* base, int rowStep, const int* o, __m512i fy16, __m512i fx16) {
   const u32* below = base + rowStep;
-  const __m512i topA = join(pairs(base, o, 0, 1), pairs(base, o, 4, 5), pairs(base, o, 8, 9), pairs(base, o, 12, 13));
-  const __m512i topB =
-      join(pairs(base, o, 2, 3), pairs(base, o, 6, 7), pairs(base, o, 10, 11), pairs(base, o, 14, 15));
-  const __m512i botA =
-      join(pairs(below, o, 0, 1), pairs(below, o, 4, 5), pairs(below, o, 8, 9), pairs(below, o, 12, 13));
-  const __m512i botB =
-      join(pairs(below, o, 2, 3), pairs(below, o, 6, 7), pairs(below, o, 10, 11), pairs(below, o, 14, 15));
+  // Each offset's two rows read together, so that it is soon done with: the
+  // sixteen offsets at once would not fit the general registers.
+  __m128i top[8], bottom[8];
+  for (int q = 0; q < 8; ++q) {
+    const int first = (q % 4) * 4 + (q / 4) * 2;  // pairs 0 1, 4 5, 8 9, 12 13, then 2 3, 6 7, ...
+    top[q] = pairs(base, o, first, first + 1);
+    bottom[q] = pairs(below, o, first, first + 1);
+  }
+  const __m512i topA = join(top[0], top[1], top[2], top[3]), topB = join(top[4], top[5], top[6], top[7]);
+  const __m512i botA = join(bottom[0], bottom[1], bottom[2], bottom[3]);
+  const __m512i botB = join(bottom[4], bottom[5], bottom[6], bottom[7]);
   const __m512i any = _mm512_or_si512(_mm512_or_si512(topA, topB), _mm512_or_si512(botA, botB));
   if (_mm512_test_epi32_mask(any, any) == 0) return _mm512_setzero_si512();
   const __m512i vA = lerp(topA, botA, _mm512_unpacklo_epi32(fy16, fy16));
