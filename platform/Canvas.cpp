@@ -138,8 +138,13 @@ struct PlaneBasis {
       return plane;
     }
     const double f1 = f[1] - f[0], f2 = f[2] - f[0];
-    plane.dx = (f1 * y2 - f2 * y1) / det;
-    plane.dy = (f2 * x1 - f1 * x2) / det;
+    // dx = (f1 * y2 - f2 * y1) / det and dy = (f2 * x1 - f1 * x2) / det side
+    // by side: one division for the two (the set-up of every 3-D triangle
+    // divides a dozen times otherwise).
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair step = (Pair{f1, f2} * Pair{y2, x1} - Pair{f2, f1} * Pair{y1, x2}) / Pair{det, det};
+    plane.dx = step[0];
+    plane.dy = step[1];
     plane.c = f[0] - plane.dx * p0.x - plane.dy * p0.y;
     return plane;
   }
