@@ -98,9 +98,9 @@ CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const int* relati
 
 // Filtered stretching in passes with the scalar order of operations: each
 // destination row first mixes its two picture rows over the columns it reads
-// (contiguous, eight texels a step, and only when the rows or the weight
-// change), then mixes neighbouring texels of that row for each pixel, then
-// blends. Short independent chains overlap far better than one long one.
+// (contiguous, eight or sixteen texels a step, and only when the rows or the
+// weight change), then mixes neighbouring texels of that row for each pixel,
+// then blends. Short independent chains overlap far better than one long one.
 constexpr int kMixedRowMax = 1024;
 constexpr int kMixedTexels = 4096;  // at least one slot of kMixedRowMax and its padding
 static_assert(kMixedTexels >= kMixedRowMax + 32);
