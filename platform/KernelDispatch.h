@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/PerspectiveSpans.h"
+#include "platform/ProjectedRows.h"
 #include "platform/PlainSpans.h"
 #include "platform/StretchedRows.h"
 
