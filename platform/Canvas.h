@@ -51,6 +51,9 @@ class Canvas {
   int blendStrength() const { return strength_; }
   // Each channel clamped to 0-255.
   void setBrightness(int r, int g, int b);
+  int brightnessR() const { return brightR_; }
+  int brightnessG() const { return brightG_; }
+  int brightnessB() const { return brightB_; }
   void setBilinear(bool on) { bilinear_ = on; }
   // The span kernels: plain C++, which defines every result, or vector
   // kernels of AVX2 or AVX-512 where the processor has them, giving

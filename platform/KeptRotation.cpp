@@ -2,18 +2,14 @@
 
 #include <memory>
 
+#include "platform/PixelArithmetic.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::uint32_t kRgb = 0x00FFFFFFu;
 constexpr std::size_t kPixels = static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight;
-
-// round(x / 255) for x up to 255 * 255, as the canvas divides.
-constexpr std::uint32_t div255(std::uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
 
 std::uint32_t channel(std::uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
 
@@ -35,19 +31,10 @@ void KeptRotation::draw(Canvas& canvas, const TextureView& view, const Draw& d) 
     canvas.drawRotated(view, d.x, d.y, d.cx, d.cy, d.scale, d.angle, d.transparent, d.mirror);
     return;
   }
+  // The canvas's own mixing of a premultiplied texel without blending.
   std::uint32_t* pixels = canvas.pixels();
   for (std::size_t i = 0; i < at_.size(); ++i) {
-    const std::uint32_t s = texel_[i];
-    std::uint32_t& p = pixels[at_[i]];
-    const std::uint32_t inv = 255 - (s >> 24);
-    if (inv == 0) {
-      p = s & kRgb;
-      continue;
-    }
-    const std::uint32_t r = div255(channel(p, 16) * inv) + channel(s, 16);
-    const std::uint32_t g = div255(channel(p, 8) * inv) + channel(s, 8);
-    const std::uint32_t b = div255(channel(p, 0) * inv) + channel(s, 0);
-    p = r << 16 | g << 8 | b;
+    render::blendPixel<BlendMode::None>(pixels[at_[i]], texel_[i], 255);
   }
 }
 

@@ -71,12 +71,7 @@ void solidSpanScalar(u32* dst, int count, u32 source, u32 k) {
 
 namespace wide {
 
-// GCC 12 warns about AVX-512 results started from an undefined vector (see
-// WideHelpers.h).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+CANVAS_WIDE_CODE_BEGIN
 
 // The plain span kernels sixteen pixels a step: a picture's row, text
 // coverage in one colour, and one colour.
@@ -114,9 +109,7 @@ CANVAS_TARGET_AVX512 void solidSpan(u32* dst, int count, u32 source, u32 k) {
   for (int i = 0; i < count; i += 16) put<M, false>(dst + i, count - i, s, sv);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+CANVAS_WIDE_CODE_END
 
 }  // namespace wide
 

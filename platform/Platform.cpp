@@ -33,8 +33,6 @@ struct State {
   WindowSettings window;
   InstanceLock lock;
   Canvas canvas;
-  // The canvas's brightness as last set, for the kept turned pictures.
-  int bright[3] = {255, 255, 255};
   ImageStore images;
   // Turned pictures kept between frames, by picture handle.
   std::map<int, KeptRotation> kept;
@@ -80,7 +78,6 @@ void complain(const std::string& message) { std::fprintf(stderr, "%s\n", message
 void startFromCleanSession() {
   State& s = state();
   s.canvas.reset();
-  std::fill(std::begin(s.bright), std::end(s.bright), 255);
   s.images.clear();
   s.kept.clear();
   s.sounds.attach(nullptr);
@@ -311,9 +308,9 @@ int DrawImageRotatedKept(int x, int y, int cx, int cy, double scale, double angl
   draw.mirror = mirror != 0;
   draw.blend = s.canvas.blendMode();
   draw.strength = s.canvas.blendStrength();
-  draw.brightR = s.bright[0];
-  draw.brightG = s.bright[1];
-  draw.brightB = s.bright[2];
+  draw.brightR = s.canvas.brightnessR();
+  draw.brightG = s.canvas.brightnessG();
+  draw.brightB = s.canvas.brightnessB();
   draw.bilinear = s.canvas.bilinear();
   s.kept[handle].draw(s.canvas, *view, draw);
   return 0;
@@ -328,10 +325,6 @@ int DrawImageTriangles(const PolygonVertex* vertices, int triangleCount, int han
 
 int SetDrawBrightness(int r, int g, int b) {
   state().canvas.setBrightness(r, g, b);
-  int* bright = state().bright;
-  bright[0] = platform::clampChannel(r);
-  bright[1] = platform::clampChannel(g);
-  bright[2] = platform::clampChannel(b);
   return 0;
 }
 

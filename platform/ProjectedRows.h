@@ -262,12 +262,7 @@ CANVAS_VECTOR_HELPER void locateSpan(const TexelVectors& tv, const SpanStart& st
 
 namespace wide {
 
-// GCC 12 warns about AVX-512 results started from an undefined vector (see
-// WideHelpers.h).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+CANVAS_WIDE_CODE_BEGIN
 
 // ---- 3-D rows sixteen pixels a step ----
 
@@ -510,9 +505,7 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
   if (used > 0) finishBatch<M, Bilinear, T>(pixels, spans, first, spans.count, at, used, tv, sv, scratch);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+CANVAS_WIDE_CODE_END
 
 }  // namespace wide
 

@@ -35,12 +35,7 @@ void stretchedScalar(u32* pixels, int cx0, int count, int cy0, int cy1, const Co
 
 namespace wide {
 
-// GCC 12 warns about AVX-512 results started from an undefined vector (see
-// WideHelpers.h).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+CANVAS_WIDE_CODE_BEGIN
 
 // mixed[k] = lerp(top[k], top[k + rowStep], fy) for k < range; the lanes
 // of the last group past `range` read nothing and come out 0.
@@ -90,9 +85,7 @@ CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const int* relati
   }
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+CANVAS_WIDE_CODE_END
 
 }  // namespace wide
 

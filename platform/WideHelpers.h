@@ -12,11 +12,18 @@ namespace platform::render {
 namespace wide {
 
 // GCC 12's AVX-512 headers start some results from an undefined vector and
-// then warn about it once inlined.
+// then warn about it once inlined: every file's AVX-512 code stands between
+// these two.
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define CANVAS_WIDE_CODE_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define CANVAS_WIDE_CODE_END _Pragma("GCC diagnostic pop")
+#else
+#define CANVAS_WIDE_CODE_BEGIN
+#define CANVAS_WIDE_CODE_END
 #endif
+
+CANVAS_WIDE_CODE_BEGIN
 
 #define CANVAS_WIDE_HELPER __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"), always_inline)) inline
 
@@ -123,9 +130,7 @@ CANVAS_WIDE_HELPER void put(u32* dst, int n, __m512i s, const ShadeVectors& sv) 
   store16(dst, _mm512_mask_blend_epi32(firstLanes(n), d, blend<M>(d, s, sv.k16, sv.fullStrength)));
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+CANVAS_WIDE_CODE_END
 
 }  // namespace wide
 
