@@ -140,8 +140,8 @@ struct RunResult {
 };
 
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = testsupport::fileContents(path);
+  return {bytes.begin(), bytes.end()};
 }
 
 class ReplayEndToEndGolden : public ::testing::Test {

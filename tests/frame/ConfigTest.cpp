@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -39,11 +38,6 @@ std::string fileText(const std::map<int, std::string>& changes = {}) {
   return text;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ConfigFile : public ::testing::Test {
  protected:
   // Reads `input` (no file when absent) into a settings object as fresh as the
@@ -57,7 +51,7 @@ class ConfigFile : public ::testing::Test {
     for (int i = 0; i < kGameButtonCount; ++i) config.keyBoard[i] = config.gamePad[i] = 0;
     config.load();
     config.save();
-    return readFile("Config.ini");
+    return testsupport::fileContents("Config.ini");
   }
 
   testsupport::TempFolder folder;

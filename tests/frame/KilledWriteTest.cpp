@@ -28,9 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
@@ -55,11 +53,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTrials = 1000;
 constexpr int kCalibrationRuns = 15;
 constexpr std::uint32_t kSeed = 20261215;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -341,7 +334,7 @@ class KilledWriteEndToEnd : public ::testing::Test {
     for (int record : {0, 1}) {
       writer.prepare(record);
       writer.write();
-      expected[record] = readFile(writer.target);
+      expected[record] = testsupport::fileContents(writer.target);
       loaded[record] = writer.load();
     }
     ASSERT_NE(expected[0], expected[1]);
@@ -366,7 +359,7 @@ class KilledWriteEndToEnd : public ::testing::Test {
     std::bernoulli_distribution aimed(watch.works() ? 0.5 : 0.0);
     int before = 0, midWrite = 0, after = 0, finished = 0;
     int leftEmpty = 0, leftPart = 0, leftWhole = 0;  // the temporary files left mid-write
-    int current = expected[0] == readFile(writer.target) ? 0 : 1;
+    int current = expected[0] == testsupport::fileContents(writer.target) ? 0 : 1;
     for (int trial = 0; trial < kTrials; ++trial) {
       SCOPED_TRACE("trial " + std::to_string(trial) + " of seed " + std::to_string(kSeed));
       const int next = 1 - current;
@@ -395,7 +388,7 @@ class KilledWriteEndToEnd : public ::testing::Test {
         ASSERT_EQ(WTERMSIG(status), SIGKILL);
       }
 
-      const std::string bytes = readFile(writer.target);
+      const std::string bytes = testsupport::fileContents(writer.target);
       const bool isOld = bytes == expected[current];
       const bool isNew = bytes == expected[next];
       ASSERT_TRUE(isOld || isNew) << "a torn or lost file: " << bytes.size() << " bytes, not "
@@ -435,11 +428,11 @@ class KilledWriteEndToEnd : public ::testing::Test {
 
     // The game's start clears what the killed writes left and keeps the file.
     EXPECT_EQ(temporaryFilesOf(writer).size(), static_cast<std::size_t>(midWrite));
-    const std::string survivor = readFile(writer.target);
+    const std::string survivor = testsupport::fileContents(writer.target);
     host_.closeAtPass(1);
     ASSERT_EQ(runGame(host_, [](ScreenContext&) { return std::make_unique<IGameMode>(); }), 0);
     EXPECT_EQ(temporaryFilesOf(writer), std::vector<std::string>{});
-    EXPECT_EQ(readFile(writer.target), survivor);
+    EXPECT_EQ(testsupport::fileContents(writer.target), survivor);
   }
 
   testsupport::TempFolder folder_{trialBase()};

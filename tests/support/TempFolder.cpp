@@ -1,6 +1,8 @@
 #include "support/TempFolder.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +24,11 @@ TempFolder::~TempFolder() {
 }
 
 std::filesystem::path gameFolder() { return GAME_DIR_PATH; }
+
+std::string fileContents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void copyGameAssets(const std::filesystem::path& to, std::initializer_list<const char*> folders) {
   for (const char* folder : folders) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 
 namespace testsupport {
 
@@ -29,5 +30,8 @@ std::filesystem::path gameFolder();
 // Copies the named asset folders ("Gfx", "Se", …) of the game's working
 // folder into `to`.
 void copyGameAssets(const std::filesystem::path& to, std::initializer_list<const char*> folders);
+
+// A file's bytes; empty when it cannot be read.
+std::string fileContents(const std::filesystem::path& path);
 
 }  // namespace testsupport
