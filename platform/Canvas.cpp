@@ -243,6 +243,28 @@ const double kEyeDistance = 240.0 * std::sqrt(3.0);
 const double kNear = -0.9 * kEyeDistance;
 constexpr double kFar = 1000.0;
 
+// True when a triangle lying wholly between the near and far planes is
+// certainly off the screen: every corner past one screen edge by more than a
+// pixel. Tested without projecting (no division): most of a floor's tiles
+// lie off to the sides, and drawPolygon3D's own bounds test would drop them
+// only after projecting every corner. The pixel of margin dwarfs any rounding
+// between the two tests, so a triangle dropped here is one the bounds test
+// would have dropped too.
+bool offScreen(const PolygonVertex* v) {
+  constexpr double kMarginX = kW / 2 + 1.5, kMarginY = kH / 2 + 1.5;
+  unsigned common = 0xFu;
+  for (int i = 0; i < 3; ++i) {
+    // Screen x is 320 + (x - 320) * D / e, screen y 240 - (y - 240) * D / e,
+    // with e > 0 in front of the eye.
+    const double e = v[i].z + kEyeDistance;
+    const double x = (v[i].x - kW / 2) * kEyeDistance, y = (v[i].y - kH / 2) * kEyeDistance;
+    const unsigned code = (x < -kMarginX * e ? 1u : 0u) | (x > kMarginX * e ? 2u : 0u) |
+                          (y > kMarginY * e ? 4u : 0u) | (y < -kMarginY * e ? 8u : 0u);
+    common &= code;
+  }
+  return common != 0;
+}
+
 struct Vertex3 {
   double x, y, z;
   double u, v;     // texel units of the view
@@ -562,16 +584,19 @@ void Canvas::drawTriangles3D(const TextureView& view, const PolygonVertex* verti
             (src[0].z > kFar && src[1].z > kFar && src[2].z > kFar)) {
           continue;
         }
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+          if (!(src[i].z >= kNear && src[i].z <= kFar)) inside = false;
+        }
+        if (inside && offScreen(src)) continue;
         Vertex3 buffer[2][8];
         int n = 3;
-        bool inside = true;
         bool sameColour = true;
         for (int i = 0; i < 3; ++i) {
           const PolygonVertex& pv = src[i];
           buffer[0][i] = {pv.x, pv.y, pv.z,
                           double(pv.u) * t.imageW - t.originX, double(pv.v) * t.imageH - t.originY,
                           pv.r * toR, pv.g * toG, pv.b * toB};
-          if (!(pv.z >= kNear && pv.z <= kFar)) inside = false;
           if (pv.r != src[0].r || pv.g != src[0].g || pv.b != src[0].b) sameColour = false;
         }
         if (!inside) {

@@ -902,6 +902,45 @@ TEST(Triangles3D, GridHasNoGapsOrSeams) {
   }
 }
 
+TEST(Triangles3D, SliversAlongTheScreenEdgesPaint) {
+  // A sliver half a pixel wide along each edge of the screen, at several
+  // depths, covers the centres of the edge column or row: triangles that
+  // lie off the screen are dropped early, these must not be.
+  const auto image = solid(2, 2, kRed);
+  struct Case {
+    const char* edge;
+    double sx[3], sy[3];  // screen position of the corners
+    int column, row;      // the one column or row painted (-1: any)
+  };
+  const Case cases[] = {
+      {"left", {0.25, 0.75, 0.5}, {100, 100, 300}, 0, -1},
+      {"right", {639.25, 639.75, 639.5}, {100, 100, 300}, 639, -1},
+      {"top", {100, 100, 300}, {0.25, 0.75, 0.5}, -1, 0},
+      {"bottom", {100, 100, 300}, {479.25, 479.75, 479.5}, -1, 479},
+  };
+  for (const auto& c : cases) {
+    for (const double z : {-0.8 * kD, 0.0, 2 * kD}) {
+      // Screen x is 320 + (x - 320) * D / (z + D), screen y 240 - (y - 240) * D / (z + D).
+      const double toWorld = (z + kD) / kD;
+      PolygonVertex tri[3];
+      for (int i = 0; i < 3; ++i) {
+        tri[i] = vertex(320 + (c.sx[i] - 320) * toWorld, 240 - (c.sy[i] - 240) * toWorld, z, 0, 0);
+      }
+      Canvas canvas;
+      canvas.drawTriangles3D(whole(*image), tri, 1, true);
+      const Box b = boundsOf(canvas, 0);
+      EXPECT_GT(countColour(canvas, 0xFF0000u), 0) << c.edge << " at z " << z;
+      if (c.column >= 0) {
+        EXPECT_EQ(b.x0, c.column) << c.edge << " at z " << z;
+        EXPECT_EQ(b.x1, c.column) << c.edge << " at z " << z;
+      } else {
+        EXPECT_EQ(b.y0, c.row) << c.edge << " at z " << z;
+        EXPECT_EQ(b.y1, c.row) << c.edge << " at z " << z;
+      }
+    }
+  }
+}
+
 TEST(Triangles3D, BrokenVerticesAreHarmless) {
   const auto image = solid(2, 2, kRed);
   const float inf = std::numeric_limits<float>::infinity();
