@@ -48,15 +48,6 @@ void withFlag(bool flag, F&& f) {
 
 // ---- Coordinates ----------------------------------------------------------------
 
-// ceil(v) limited to [lo, hi]; NaN gives lo. Keeps huge or broken coordinates
-// from reaching an int conversion.
-inline int ceilClamped(double v, int lo, int hi) {
-  if (!(v > lo)) return lo;
-  if (!(v < hi)) return hi;
-  const int i = static_cast<int>(v);
-  return i + (v > i ? 1 : 0);
-}
-
 inline int floorClamped(double v, int lo, int hi) {
   if (!(v > lo)) return lo;
   if (!(v < hi)) return hi;
@@ -86,42 +77,51 @@ struct Edge {
   Edge(Point top, Point bottom) : x0(top.x), y0(top.y) {
     if (bottom.y > top.y) slope = (bottom.x - top.x) / (bottom.y - top.y);
   }
-  double at(double y) const { return x0 + (y - y0) * slope; }
 };
 
-// Calls span(y, xBegin, xEnd) for each row of pixels whose centres lie inside
-// the triangle, clipped to the screen. Top-left rule: a centre exactly on a
-// top or left edge is inside, on a bottom or right edge outside.
+// The rows of pixels whose centres lie inside a triangle, clipped to the
+// screen: the rows above its middle corner lie between the long edge and
+// the upper short one, the rest between the long edge and the lower one.
+// Top-left rule: a centre exactly on a top or left edge is inside, on a
+// bottom or right edge outside.
+struct TriangleRows {
+  bool empty = true;
+  RowsBetween upper{}, lower{};
+
+  TriangleRows(Point a, Point b, Point c) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
+        !std::isfinite(c.x) || !std::isfinite(c.y)) {
+      return;
+    }
+    if (b.y < a.y) std::swap(a, b);
+    if (c.y < a.y) std::swap(a, c);
+    if (c.y < b.y) std::swap(b, c);
+    const double cross = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (cross == 0 || !std::isfinite(cross)) return;
+    empty = false;
+    const int yBegin = ceilClamped(a.y - 0.5, 0, kH);
+    const int yMiddle = ceilClamped(b.y - 0.5, 0, kH);
+    const int yEnd = ceilClamped(c.y - 0.5, 0, kH);
+    const bool shortOnLeft = cross < 0;
+    upper = between(Edge(a, c), Edge(a, b), shortOnLeft, yBegin, yMiddle);
+    lower = between(Edge(a, c), Edge(b, c), shortOnLeft, yMiddle, yEnd);
+  }
+
+  static RowsBetween between(const Edge& longEdge, const Edge& shortEdge, bool shortOnLeft, int yBegin, int yEnd) {
+    const Edge& left = shortOnLeft ? shortEdge : longEdge;
+    const Edge& right = shortOnLeft ? longEdge : shortEdge;
+    return {left.x0, left.y0, left.slope, right.x0, right.y0, right.slope, yBegin, yEnd};
+  }
+};
+
+// Calls span(y, xBegin, xEnd) for each row of pixels a triangle covers.
 template <class Span>
 void rasterizeTriangle(Point a, Point b, Point c, Span&& span) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y) ||
-      !std::isfinite(c.x) || !std::isfinite(c.y)) {
-    return;
-  }
-  if (b.y < a.y) std::swap(a, b);
-  if (c.y < a.y) std::swap(a, c);
-  if (c.y < b.y) std::swap(b, c);
-  const double cross = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-  if (cross == 0 || !std::isfinite(cross)) return;
-  const int yBegin = ceilClamped(a.y - 0.5, 0, kH);
-  const int yMiddle = ceilClamped(b.y - 0.5, 0, kH);
-  const int yEnd = ceilClamped(c.y - 0.5, 0, kH);
-  const Edge longEdge(a, c);
-  const Edge upper(a, b);
-  const Edge lower(b, c);
-  const bool shortOnLeft = cross < 0;
-  for (int y = yBegin; y < yEnd; ++y) {
-    const double yc = y + 0.5;
-    const double xLong = longEdge.at(yc);
-    const double xShort = (y < yMiddle ? upper : lower).at(yc);
-    const double left = shortOnLeft ? xShort : xLong;
-    const double right = shortOnLeft ? xLong : xShort;
-    const int x0 = ceilClamped(left - 0.5, 0, kW);
-    const int x1 = ceilClamped(right - 0.5, 0, kW);
-    if (x0 < x1) span(y, x0, x1);
-  }
+  const TriangleRows rows(a, b, c);
+  if (rows.empty) return;
+  eachRowBetween(rows.upper, span);
+  eachRowBetween(rows.lower, span);
 }
-
 
 // What every attribute plane over one triangle shares, found once: the
 // edges from its first corner and their cross product.
@@ -349,8 +349,10 @@ void drawPolygon3D(Canvas::Kernels kernels, u32* pixels, const Texels& t, const 
   Spans spans;
   for (int i = 1; i + 1 < n; ++i) {
     spans.count = 0;
-    rasterizeTriangle(screen[0], screen[i], screen[i + 1],
-                      [&](int y, int xBegin, int xEnd) { spans.add(y, xBegin, xEnd); });
+    const TriangleRows rows(screen[0], screen[i], screen[i + 1]);
+    if (rows.empty) continue;
+    rowsBetween(kernels, rows.upper, spans);
+    rowsBetween(kernels, rows.lower, spans);
     if (spans.count > 0) perspectiveSpans<M, Bilinear, T>(kernels, pixels, spans, planes, t, shade);
   }
 }

@@ -62,6 +62,11 @@ void affineSpan(Canvas::Kernels kernels, u32* dst, int count, i64 u, i64 v, i64 
   affineSpanScalar<M, Bilinear, Tinted, CheckInside>(dst, count, u, v, du, dv, t, shade);
 }
 
+inline void rowsBetween(Canvas::Kernels kernels, const RowsBetween& rows, Spans& spans) {
+  if (CANVAS_VECTOR((runVector<RowsBetweenKernel>(kernels, rows, &spans)))) return;
+  rowsBetweenScalar(rows, spans);
+}
+
 template <BlendMode M, bool Bilinear, Tint T>
 void perspectiveSpans(Canvas::Kernels kernels, u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
                       const Texels& t, const Shade& shade) {

@@ -1,6 +1,6 @@
-// The renderer's exact integer colour arithmetic, shared by the plain and the
-// vector kernels. Internal to the renderer: only platform/ .cpp files include
-// it.
+// The renderer's exact arithmetic on pixel coordinates and integer colours,
+// shared by the plain and the vector kernels. Internal to the renderer: only
+// platform/ .cpp files include it.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,15 @@ using i64 = long long;
 
 constexpr int kW = Canvas::kWidth;
 constexpr int kH = Canvas::kHeight;
+
+// ceil(v) limited to [lo, hi]; NaN gives lo. Keeps huge or broken coordinates
+// from reaching an int conversion.
+inline int ceilClamped(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (!(v < hi)) return hi;
+  const int i = static_cast<int>(v);
+  return i + (v > i ? 1 : 0);
+}
 
 // ---- Exact integer colour arithmetic -----------------------------------------
 //

@@ -36,6 +36,31 @@ struct Spans {
   }
 };
 
+// The rows of a triangle between two of its edges, each edge's x at a row's
+// pixel centre yc being x0 + (yc - y0) * slope. Row y covers the pixels from
+// ceil(left - 0.5) up to ceil(right - 0.5), each limited to the screen: the
+// centres inside, or on a left edge.
+struct RowsBetween {
+  double leftX0, leftY0, leftSlope;
+  double rightX0, rightY0, rightSlope;
+  int yBegin, yEnd;
+};
+
+// Calls span(y, xBegin, xEnd) for each of the rows that holds a pixel.
+template <class Span>
+void eachRowBetween(const RowsBetween& rows, Span&& span) {
+  for (int y = rows.yBegin; y < rows.yEnd; ++y) {
+    const double yc = y + 0.5;
+    const int x0 = ceilClamped(rows.leftX0 + (yc - rows.leftY0) * rows.leftSlope - 0.5, 0, kW);
+    const int x1 = ceilClamped(rows.rightX0 + (yc - rows.rightY0) * rows.rightSlope - 0.5, 0, kW);
+    if (x0 < x1) span(y, x0, x1);
+  }
+}
+
+inline void rowsBetweenScalar(const RowsBetween& rows, Spans& spans) {
+  eachRowBetween(rows, [&](int y, int x0, int x1) { spans.add(y, x0, x1); });
+}
+
 // The attributes over w of a 3-D polygon as planes on the screen.
 struct PerspectivePlanes {
   Plane q, u, v, r, g, b;
@@ -115,6 +140,13 @@ CANVAS_VECTOR_HELPER __m256i fixedTexels(__m256 a) {
 CANVAS_VECTOR_HELPER __m256i colourBytes(__m256 c) {
   const __m256 clamped = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
   return _mm256_cvttps_epi32(_mm256_add_ps(clamped, _mm256_set1_ps(0.5f)));
+}
+
+// ceilClamped(v, 0, kW) on four lanes: maxpd gives its second operand for a
+// NaN, as the scalar test gives the lower limit.
+CANVAS_VECTOR_HELPER __m128i ceilOnScreen(__m256d v) {
+  const __m256d clamped = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(kW));
+  return _mm256_cvttpd_epi32(_mm256_round_pd(clamped, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
 }
 
 // ---- 3-D rows, shared by both widths ----
@@ -485,6 +517,8 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
                        _mm512_set1_ps(planes.dx[3]), _mm512_set1_ps(planes.dx[4]), _mm512_set1_ps(planes.dx[5])};
   BatchScratch scratch;
   int at[kH];  // where each span's pixels start in its batch
+  vec::SpanStart starts[kH];
+  for (int i = 0; i < spans.count; ++i) starts[i] = vec::startSpan<Bilinear, T>(rp, t, spans.y[i], spans.x0[i], spans.x1[i]);
   int first = 0, used = 0;
   for (int i = 0; i < spans.count; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
@@ -494,7 +528,7 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
       used = 0;
     }
     at[i] = used;
-    const vec::SpanStart start = vec::startSpan<Bilinear, T>(rp, t, spans.y[i], x0, x1);
+    const vec::SpanStart& start = starts[i];
     if (start.inside) {
       locateSpan<Bilinear, T, false>(tv, start, steps, x0, x1, scratch, used);
     } else {
@@ -508,6 +542,43 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
 CANVAS_WIDE_CODE_END
 
 }  // namespace wide
+
+// rowsBetweenScalar four rows a step: a floor's triangles are a few dozen
+// rows each, and each row's two roundings were branches.
+struct RowsBetweenKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(const RowsBetween& rows, Spans* spans) {
+    const __m256d half = _mm256_set1_pd(0.5), step = _mm256_set1_pd(4.0);
+    const __m256d leftX0 = _mm256_set1_pd(rows.leftX0), leftY0 = _mm256_set1_pd(rows.leftY0);
+    const __m256d leftSlope = _mm256_set1_pd(rows.leftSlope);
+    const __m256d rightX0 = _mm256_set1_pd(rows.rightX0), rightY0 = _mm256_set1_pd(rows.rightY0);
+    const __m256d rightSlope = _mm256_set1_pd(rows.rightSlope);
+    // Row numbers and their centres are small integers and halves, exact in
+    // double: stepping them by 4.0 gives what converting each row would.
+    __m256d yc = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(rows.yBegin), _mm_setr_epi32(0, 1, 2, 3))),
+                               half);
+    int count = spans->count;
+    for (int y = rows.yBegin; y < rows.yEnd; y += 4, yc = _mm256_add_pd(yc, step)) {
+      const __m256d left = _mm256_add_pd(leftX0, _mm256_mul_pd(_mm256_sub_pd(yc, leftY0), leftSlope));
+      const __m256d right = _mm256_add_pd(rightX0, _mm256_mul_pd(_mm256_sub_pd(yc, rightY0), rightSlope));
+      alignas(16) int x0[4], x1[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(x0), vec::ceilOnScreen(_mm256_sub_pd(left, half)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(x1), vec::ceilOnScreen(_mm256_sub_pd(right, half)));
+      // Every row is written and kept only when it holds a pixel: the next
+      // row overwrites an empty one. A row is never written past kH - 1,
+      // since no more rows are kept than there are rows above it.
+      const int n = std::min(4, rows.yEnd - y);
+      for (int j = 0; j < n; ++j) {
+        spans->y[count] = y + j;
+        spans->x0[count] = x0[j];
+        spans->x1[count] = x1[j];
+        count += x0[j] < x1[j] ? 1 : 0;
+      }
+    }
+    spans->count = count;
+    return true;
+  }
+};
 
 // 3-D rows in passes: first where every pixel samples and its colour, then
 // the fetching and filtering, then the blending. Each pass is a short chain
