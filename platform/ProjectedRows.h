@@ -517,8 +517,6 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
                        _mm512_set1_ps(planes.dx[3]), _mm512_set1_ps(planes.dx[4]), _mm512_set1_ps(planes.dx[5])};
   BatchScratch scratch;
   int at[kH];  // where each span's pixels start in its batch
-  vec::SpanStart starts[kH];
-  for (int i = 0; i < spans.count; ++i) starts[i] = vec::startSpan<Bilinear, T>(rp, t, spans.y[i], spans.x0[i], spans.x1[i]);
   int first = 0, used = 0;
   for (int i = 0; i < spans.count; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
@@ -528,7 +526,7 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
       used = 0;
     }
     at[i] = used;
-    const vec::SpanStart& start = starts[i];
+    const vec::SpanStart start = vec::startSpan<Bilinear, T>(rp, t, spans.y[i], x0, x1);
     if (start.inside) {
       locateSpan<Bilinear, T, false>(tv, start, steps, x0, x1, scratch, used);
     } else {
