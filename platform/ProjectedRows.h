@@ -64,12 +64,12 @@ inline void rowsBetweenScalar(const RowsBetween& rows, Spans& spans) {
 // The attributes over w of a 3-D polygon as planes on the screen.
 struct PerspectivePlanes {
   Plane q, u, v, r, g, b;
-  // In the order q u v r g b, padded to eight: each plane at the centre of
-  // pixel column 0 (c + dx * 0.5, as Plane::at adds it first), its step down
-  // a row and its step along one in float, found once for all rows.
-  alignas(32) double atColumn0[8] = {};
-  alignas(32) double dy[8] = {};
-  alignas(32) float dx[8] = {};
+  // In the order q u v r g b: each plane at the centre of pixel column 0
+  // (c + dx * 0.5, as Plane::at adds it first), its step down a row and its
+  // step along one in float, found once for all rows.
+  double atColumn0[6] = {};
+  double dy[6] = {};
+  float dx[6] = {};
   void finish() {
     const Plane* planes[6] = {&q, &u, &v, &r, &g, &b};
     for (int i = 0; i < 6; ++i) {
@@ -122,11 +122,6 @@ void perspectiveSpansScalar(u32* pixels, const Spans& spans, const PerspectivePl
 
 namespace vec {
 
-// Lane `lane` (as in every lane of `lane`) of x in all eight.
-CANVAS_VECTOR_HELPER __m256 spread(__m128 x, __m256i lane) {
-  return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(x), lane);
-}
-
 // at0 + step * x, as PerspectiveRow's scalar formulas compute it.
 CANVAS_VECTOR_HELPER __m256 linear(__m256 at0, __m256 step, __m256 x) {
   return _mm256_add_ps(at0, _mm256_mul_ps(step, x));
@@ -151,23 +146,10 @@ CANVAS_VECTOR_HELPER __m128i ceilOnScreen(__m256d v) {
 
 // ---- 3-D rows, shared by both widths ----
 
-// A 3-D polygon's attribute planes in vectors, loaded once for all its rows:
-// q u v r and g b (padded), each at pixel column 0, its step down a row and
-// its step along one.
-struct RowPlanes {
-  __m256d at0A, at0B, dyA, dyB;
-  __m128 dxA, dxB;
-};
-
-CANVAS_VECTOR_HELPER RowPlanes rowPlanes(const PerspectivePlanes& planes) {
-  return {_mm256_load_pd(planes.atColumn0), _mm256_load_pd(planes.atColumn0 + 4), _mm256_load_pd(planes.dy),
-          _mm256_load_pd(planes.dy + 4),    _mm_load_ps(planes.dx),               _mm_load_ps(planes.dx + 4)};
-}
-
 // What a span of a 3-D row needs before its pixels: the row's attributes at
 // pixel column 0, and what holds all along the span.
 struct SpanStart {
-  __m128 rowA, rowB;    // q u v r and g b
+  float q, u, v, r, g, b;
   bool depthConstant;   // 1/w is `w` at every pixel
   bool colourConstant;  // and so is the colour, multipliers `rb` and `ag`
   bool inside;          // every pixel samples inside the view: nothing to clamp
@@ -175,62 +157,133 @@ struct SpanStart {
   u32 rb, ag;
 };
 
-template <bool Bilinear, Tint T>
-CANVAS_VECTOR_HELPER SpanStart startSpan(const RowPlanes& rp, const Texels& t, int y, int x0, int x1) {
-  SpanStart s{};
-  const __m256d yc = _mm256_set1_pd(y + 0.5);
-  s.rowA = _mm256_cvtpd_ps(_mm256_add_pd(rp.at0A, _mm256_mul_pd(rp.dyA, yc)));
-  s.rowB = _mm_setzero_ps();
-  if constexpr (T == Tint::Varying) s.rowB = _mm256_cvtpd_ps(_mm256_add_pd(rp.at0B, _mm256_mul_pd(rp.dyB, yc)));
-  // The attributes at the span's two ends, with the kernels' own operations.
-  const __m128 first = _mm_set1_ps(static_cast<float>(x0)), last = _mm_set1_ps(static_cast<float>(x1 - 1));
-  const __m128 firstA = _mm_add_ps(s.rowA, _mm_mul_ps(rp.dxA, first));
-  const __m128 lastA = _mm_add_ps(s.rowA, _mm_mul_ps(rp.dxA, last));
-  // 1/w at both ends, one division for the two.
-  const __m128 wEnds =
-      _mm_div_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_unpacklo_ps(firstA, lastA), _mm_set1_ps(kMinQ)));
-  // A row along which 1/w does not change (a level floor seen without roll:
-  // dq is 0 or too small to move q) divides once. q + dq * x is monotonic in
-  // x, so equal values at the span's two ends mean equal values at every
-  // pixel between them; the same holds for the colours.
-  s.depthConstant = _mm_cvtss_f32(firstA) == _mm_cvtss_f32(lastA);
-  s.w = _mm_cvtss_f32(wEnds);
-  if constexpr (T == Tint::Varying) {
-    const __m128 firstB = _mm_add_ps(s.rowB, _mm_mul_ps(rp.dxB, first));
-    const __m128 lastB = _mm_add_ps(s.rowB, _mm_mul_ps(rp.dxB, last));
-    const int sameA = _mm_movemask_ps(_mm_cmpeq_ps(firstA, lastA));
-    const int sameB = _mm_movemask_ps(_mm_cmpeq_ps(firstB, lastB));
-    s.colourConstant = s.depthConstant && (sameA & 8) != 0 && (sameB & 3) == 3;
-    if (s.colourConstant) {
-      // r g b times w, as colourBytes() would find them lane by lane.
-      const __m128 rgb = _mm_mul_ps(_mm_shuffle_ps(_mm_shuffle_ps(firstA, firstB, _MM_SHUFFLE(0, 0, 3, 3)), firstB,
-                                                   _MM_SHUFFLE(1, 1, 2, 0)),
-                                    _mm_set1_ps(s.w));
-      const __m128 clamped = _mm_min_ps(_mm_max_ps(rgb, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-      const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
-      s.rb = (static_cast<u32>(_mm_cvtsi128_si32(bytes)) << 16) | static_cast<u32>(_mm_extract_epi32(bytes, 2));
-      s.ag = (255u << 16) | static_cast<u32>(_mm_extract_epi32(bytes, 1));
-    }
+// SpanStart for every span of a triangle, found eight spans side by side:
+// a floor's spans are a few dozen pixels each, and one by one their set-up
+// cost as much as locating their pixels.
+struct SpanStarts {
+  static constexpr int kSize = kH + 8;  // a whole last group
+  enum : int { kDepthConstant = 1, kColourConstant = 2, kInside = 4 };
+  alignas(32) float row[6][kSize];  // q u v r g b
+  alignas(32) float w[kSize];
+  alignas(32) int flags[kSize];
+  alignas(32) u32 rb[kSize];
+  alignas(32) u32 ag[kSize];
+
+  SpanStart at(int i) const {
+    return {row[0][i],
+            row[1][i],
+            row[2][i],
+            row[3][i],
+            row[4][i],
+            row[5][i],
+            (flags[i] & kDepthConstant) != 0,
+            (flags[i] & kColourConstant) != 0,
+            (flags[i] & kInside) != 0,
+            w[i],
+            rb[i],
+            ag[i]};
   }
-  // The texels the two ends sample (u and v of each, in 16.16 as the
-  // kernels find them). Along a row they are monotonic in x: exactly where
-  // 1/w holds; where it changes, rounding bends them by far less than the
-  // texel kept as a margin. So when both ends sample inside the view, every
-  // pixel between does.
-  const __m128 uvEnds = _mm_mul_ps(_mm_shuffle_ps(firstA, lastA, _MM_SHUFFLE(2, 1, 2, 1)),
-                                   _mm_shuffle_ps(wEnds, wEnds, _MM_SHUFFLE(1, 1, 0, 0)));
-  const __m128 limit = _mm_set1_ps(kTexelLimit);
-  __m128i fixed =
-      _mm_cvttps_epi32(_mm_mul_ps(_mm_min_ps(_mm_max_ps(uvEnds, _mm_set1_ps(-kTexelLimit)), limit),
-                                  _mm_set1_ps(65536.0f)));
-  if constexpr (Bilinear) fixed = _mm_sub_epi32(fixed, _mm_set1_epi32(0x8000));
-  const __m128i texel = _mm_srai_epi32(fixed, 16);
-  const int margin = s.depthConstant ? 0 : 1;
-  const int lastX = (Bilinear ? t.w - 2 : t.w - 1) - margin, lastY = (Bilinear ? t.h - 2 : t.h - 1) - margin;
-  const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(margin), texel),
-                                       _mm_cmpgt_epi32(texel, _mm_setr_epi32(lastX, lastY, lastX, lastY)));
-  s.inside = _mm_testz_si128(outside, outside) != 0;
-  return s;
+};
+
+// One attribute over w on eight rows (their centres `ycLow`, `ycHigh` in
+// two halves) at pixel column 0, then at the spans' first and last pixels,
+// with the kernels' own operations.
+struct SpanEnds {
+  __m256 row, first, last;
+};
+
+CANVAS_VECTOR_HELPER SpanEnds spanEnds(const PerspectivePlanes& planes, int k, __m256d ycLow, __m256d ycHigh,
+                                       __m256 first, __m256 last) {
+  const __m256d at0 = _mm256_set1_pd(planes.atColumn0[k]), dy = _mm256_set1_pd(planes.dy[k]);
+  const __m128 low = _mm256_cvtpd_ps(_mm256_add_pd(at0, _mm256_mul_pd(dy, ycLow)));
+  const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(at0, _mm256_mul_pd(dy, ycHigh)));
+  const __m256 row = _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+  const __m256 dx = _mm256_set1_ps(planes.dx[k]);
+  return {row, _mm256_add_ps(row, _mm256_mul_ps(dx, first)), _mm256_add_ps(row, _mm256_mul_ps(dx, last))};
+}
+
+// The texel columns (or rows) that `a`, an attribute over w times w, samples.
+template <bool Bilinear>
+CANVAS_VECTOR_HELPER __m256i texelIndex(__m256 a) {
+  __m256i fixed = fixedTexels(a);
+  if constexpr (Bilinear) fixed = _mm256_sub_epi32(fixed, splat(0x8000u));
+  return _mm256_srai_epi32(fixed, 16);
+}
+
+template <bool Bilinear, Tint T>
+CANVAS_VECTOR_HELPER void startSpans(const PerspectivePlanes& planes, const Texels& t, const Spans& spans,
+                                     SpanStarts& out) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256 minQ = _mm256_set1_ps(kMinQ), one = _mm256_set1_ps(1.0f);
+  const __m256i lastX = splat(static_cast<u32>(Bilinear ? t.w - 2 : t.w - 1));
+  const __m256i lastY = splat(static_cast<u32>(Bilinear ? t.h - 2 : t.h - 1));
+  for (int i = 0; i < spans.count; i += 8) {
+    // The lanes past the last span read nothing and come out harmless.
+    const __m256i mask = firstLanes(spans.count - i);
+    const __m256i y = _mm256_maskload_epi32(spans.y + i, mask);
+    const __m256i x0 = _mm256_maskload_epi32(spans.x0 + i, mask);
+    const __m256i x1 = _mm256_maskload_epi32(spans.x1 + i, mask);
+    // Rows, their centres and pixel columns are small integers and halves:
+    // converted exactly, as each span's own conversion would.
+    const __m256d ycLow = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(y)), half);
+    const __m256d ycHigh = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(y, 1)), half);
+    const __m256 first = _mm256_cvtepi32_ps(x0), last = _mm256_cvtepi32_ps(_mm256_sub_epi32(x1, splat(1)));
+    const SpanEnds q = spanEnds(planes, 0, ycLow, ycHigh, first, last);
+    const SpanEnds u = spanEnds(planes, 1, ycLow, ycHigh, first, last);
+    const SpanEnds v = spanEnds(planes, 2, ycLow, ycHigh, first, last);
+    // 1/w at both ends. A row along which 1/w does not change (a level floor
+    // seen without roll: dq is 0 or too small to move q) divides once. q + dq
+    // * x is monotonic in x, so equal values at the span's two ends mean
+    // equal values at every pixel between them; the same holds for the colours.
+    const __m256 wFirst = _mm256_div_ps(one, _mm256_max_ps(q.first, minQ));
+    const __m256 wLast = _mm256_div_ps(one, _mm256_max_ps(q.last, minQ));
+    const __m256i depthConstant = _mm256_castps_si256(_mm256_cmp_ps(q.first, q.last, _CMP_EQ_OQ));
+    // The texels the two ends sample. Along a row they are monotonic in x:
+    // exactly where 1/w holds; where it changes, rounding bends them by far
+    // less than the texel kept as a margin. So when both ends sample inside
+    // the view, every pixel between does.
+    const __m256i margin = _mm256_andnot_si256(depthConstant, splat(1));
+    const __m256i highX = _mm256_sub_epi32(lastX, margin), highY = _mm256_sub_epi32(lastY, margin);
+    const __m256i uFirst = texelIndex<Bilinear>(_mm256_mul_ps(u.first, wFirst));
+    const __m256i vFirst = texelIndex<Bilinear>(_mm256_mul_ps(v.first, wFirst));
+    const __m256i uLast = texelIndex<Bilinear>(_mm256_mul_ps(u.last, wLast));
+    const __m256i vLast = texelIndex<Bilinear>(_mm256_mul_ps(v.last, wLast));
+    const __m256i outside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(margin, uFirst), _mm256_cmpgt_epi32(uFirst, highX)),
+                        _mm256_or_si256(_mm256_cmpgt_epi32(margin, vFirst), _mm256_cmpgt_epi32(vFirst, highY))),
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(margin, uLast), _mm256_cmpgt_epi32(uLast, highX)),
+                        _mm256_or_si256(_mm256_cmpgt_epi32(margin, vLast), _mm256_cmpgt_epi32(vLast, highY))));
+    __m256i flags = _mm256_or_si256(_mm256_and_si256(depthConstant, splat(SpanStarts::kDepthConstant)),
+                                    _mm256_andnot_si256(outside, splat(SpanStarts::kInside)));
+    _mm256_store_ps(out.row[0] + i, q.row);
+    _mm256_store_ps(out.row[1] + i, u.row);
+    _mm256_store_ps(out.row[2] + i, v.row);
+    _mm256_store_ps(out.w + i, wFirst);
+    if constexpr (T != Tint::Varying) {
+      for (float* row : {out.row[3], out.row[4], out.row[5]}) _mm256_store_ps(row + i, _mm256_setzero_ps());
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.rb + i), _mm256_setzero_si256());
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.ag + i), _mm256_setzero_si256());
+    } else {
+      const SpanEnds r = spanEnds(planes, 3, ycLow, ycHigh, first, last);
+      const SpanEnds g = spanEnds(planes, 4, ycLow, ycHigh, first, last);
+      const SpanEnds b = spanEnds(planes, 5, ycLow, ycHigh, first, last);
+      const __m256 sameColour = _mm256_and_ps(
+          _mm256_cmp_ps(r.first, r.last, _CMP_EQ_OQ),
+          _mm256_and_ps(_mm256_cmp_ps(g.first, g.last, _CMP_EQ_OQ), _mm256_cmp_ps(b.first, b.last, _CMP_EQ_OQ)));
+      const __m256i colourConstant = _mm256_and_si256(depthConstant, _mm256_castps_si256(sameColour));
+      flags = _mm256_or_si256(flags, _mm256_and_si256(colourConstant, splat(SpanStarts::kColourConstant)));
+      // r g b times w, as colourBytes() finds them pixel by pixel.
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.rb + i),
+                         _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(r.first, wFirst)), 16),
+                                         colourBytes(_mm256_mul_ps(b.first, wFirst))));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out.ag + i),
+                         _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(g.first, wFirst))));
+      _mm256_store_ps(out.row[3] + i, r.row);
+      _mm256_store_ps(out.row[4] + i, g.row);
+      _mm256_store_ps(out.row[5] + i, b.row);
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.flags + i), flags);
+  }
 }
 
 // Where the pixels of one span sample, their weights and colours, then the
@@ -255,10 +308,8 @@ struct RowSteps {
 template <bool Bilinear, Tint T, bool Clamp>
 CANVAS_VECTOR_HELPER void locateSpan(const TexelVectors& tv, const SpanStart& start, const RowSteps& d, int x0,
                                      int x1, SpanScratch& out) {
-  const __m256 q = _mm256_broadcastss_ps(start.rowA), u = spread(start.rowA, splat(1));
-  const __m256 v = spread(start.rowA, splat(2));
-  const __m256 r = spread(start.rowA, splat(3)), g = _mm256_broadcastss_ps(start.rowB);
-  const __m256 b = spread(start.rowB, splat(1));
+  const __m256 q = _mm256_set1_ps(start.q), u = _mm256_set1_ps(start.u), v = _mm256_set1_ps(start.v);
+  const __m256 r = _mm256_set1_ps(start.r), g = _mm256_set1_ps(start.g), b = _mm256_set1_ps(start.b);
   const __m256 one = _mm256_set1_ps(1.0f), minQ = _mm256_set1_ps(kMinQ), rowW = _mm256_set1_ps(start.w);
   const __m256 step8 = _mm256_set1_ps(8.0f);
   // Pixel columns are small integers, exact in float: stepping them by 8.0f
@@ -376,12 +427,6 @@ CANVAS_WIDE_HELPER __m512i colourBytes(__m512 c) {
   return _mm512_cvttps_epi32(_mm512_add_ps(clamped, _mm512_set1_ps(0.5f)));
 }
 
-// Lane L of x in all sixteen.
-template <int L>
-CANVAS_WIDE_HELPER __m512 spread(__m128 x) {
-  return _mm512_broadcastss_ps(_mm_shuffle_ps(x, x, _MM_SHUFFLE(L, L, L, L)));
-}
-
 struct RowSteps {
   __m512 q, u, v, r, g, b;
 };
@@ -392,8 +437,8 @@ struct RowSteps {
 template <bool Bilinear, Tint T, bool Clamp>
 CANVAS_WIDE_HELPER void locateSpan(const TexelVectors& tv, const vec::SpanStart& start, const RowSteps& d, int x0,
                                    int x1, BatchScratch& out, int at) {
-  const __m512 q = spread<0>(start.rowA), u = spread<1>(start.rowA), v = spread<2>(start.rowA);
-  const __m512 r = spread<3>(start.rowA), g = spread<0>(start.rowB), b = spread<1>(start.rowB);
+  const __m512 q = _mm512_set1_ps(start.q), u = _mm512_set1_ps(start.u), v = _mm512_set1_ps(start.v);
+  const __m512 r = _mm512_set1_ps(start.r), g = _mm512_set1_ps(start.g), b = _mm512_set1_ps(start.b);
   const __m512 one = _mm512_set1_ps(1.0f), minQ = _mm512_set1_ps(kMinQ), rowW = _mm512_set1_ps(start.w);
   const __m512 step16 = _mm512_set1_ps(16.0f);
   const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -512,7 +557,8 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
                                            const Texels& t, const Shade& shade) {
   const ShadeVectors sv = shadeVectors(shade);
   const TexelVectors tv = texelVectors(t);
-  const vec::RowPlanes rp = vec::rowPlanes(planes);
+  vec::SpanStarts starts;
+  vec::startSpans<Bilinear, T>(planes, t, spans, starts);
   const RowSteps steps{_mm512_set1_ps(planes.dx[0]), _mm512_set1_ps(planes.dx[1]), _mm512_set1_ps(planes.dx[2]),
                        _mm512_set1_ps(planes.dx[3]), _mm512_set1_ps(planes.dx[4]), _mm512_set1_ps(planes.dx[5])};
   BatchScratch scratch;
@@ -526,7 +572,7 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
       used = 0;
     }
     at[i] = used;
-    const vec::SpanStart start = vec::startSpan<Bilinear, T>(rp, t, spans.y[i], x0, x1);
+    const vec::SpanStart start = starts.at(i);
     if (start.inside) {
       locateSpan<Bilinear, T, false>(tv, start, steps, x0, x1, scratch, used);
     } else {
@@ -596,13 +642,14 @@ struct PerspectiveSpansKernel {
     }
     const ShadeVectors sv = shadeVectors(shade);
     const TexelVectors tv = texelVectors(t);
-    const RowPlanes rp = rowPlanes(planes);
+    SpanStarts starts;
+    startSpans<Bilinear, T>(planes, t, spans, starts);
     const RowSteps steps{_mm256_set1_ps(planes.dx[0]), _mm256_set1_ps(planes.dx[1]), _mm256_set1_ps(planes.dx[2]),
                          _mm256_set1_ps(planes.dx[3]), _mm256_set1_ps(planes.dx[4]), _mm256_set1_ps(planes.dx[5])};
     SpanScratch scratch;
     for (int i = 0; i < spans.count; ++i) {
       const int x0 = spans.x0[i], x1 = spans.x1[i];
-      const SpanStart start = startSpan<Bilinear, T>(rp, t, spans.y[i], x0, x1);
+      const SpanStart start = starts.at(i);
       if (start.inside) {
         locateSpan<Bilinear, T, false>(tv, start, steps, x0, x1, scratch);
       } else {
