@@ -328,13 +328,11 @@ CANVAS_VECTOR_HELPER void locateSpan(const TexelVectors& tv, const SpanStart& st
       _mm256_store_si256(reinterpret_cast<__m256i*>(out.fx16 + k), group.fx16);
       _mm256_store_si256(reinterpret_cast<__m256i*>(out.fy16 + k), group.fy16);
     }
-    if constexpr (T == Tint::Varying) {
-      __m256i cRb = splat(start.rb), cAg = splat(start.ag);
-      if (!start.colourConstant) {
-        cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, d.r, fx), w)), 16),
-                              colourBytes(_mm256_mul_ps(linear(b, d.b, fx), w)));
-        cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, d.g, fx), w)));
-      }
+    // A constant colour is taken from the span's start when blending.
+    if (T == Tint::Varying && !start.colourConstant) {
+      const __m256i cRb = _mm256_or_si256(_mm256_slli_epi32(colourBytes(_mm256_mul_ps(linear(r, d.r, fx), w)), 16),
+                                          colourBytes(_mm256_mul_ps(linear(b, d.b, fx), w)));
+      const __m256i cAg = _mm256_or_si256(splat(255u << 16), colourBytes(_mm256_mul_ps(linear(g, d.g, fx), w)));
       _mm256_store_si256(reinterpret_cast<__m256i*>(out.mrb + k), cRb);
       _mm256_store_si256(reinterpret_cast<__m256i*>(out.mag + k), cAg);
     }
@@ -449,13 +447,11 @@ CANVAS_WIDE_HELPER void locateSpan(const TexelVectors& tv, const vec::SpanStart&
     const __m512i uu = fixedTexels(_mm512_mul_ps(linear(u, d.u, fx), w));
     const __m512i vv = fixedTexels(_mm512_mul_ps(linear(v, d.v, fx), w));
     locate<Bilinear, Clamp>(tv, uu, vv, out, at + k);
-    if constexpr (T == Tint::Varying) {
-      __m512i cRb = splat(start.rb), cAg = splat(start.ag);
-      if (!start.colourConstant) {
-        cRb = _mm512_or_si512(_mm512_slli_epi32(colourBytes(_mm512_mul_ps(linear(r, d.r, fx), w)), 16),
-                              colourBytes(_mm512_mul_ps(linear(b, d.b, fx), w)));
-        cAg = _mm512_or_si512(splat(255u << 16), colourBytes(_mm512_mul_ps(linear(g, d.g, fx), w)));
-      }
+    // A constant colour is taken from the span's start when blending.
+    if (T == Tint::Varying && !start.colourConstant) {
+      const __m512i cRb = _mm512_or_si512(_mm512_slli_epi32(colourBytes(_mm512_mul_ps(linear(r, d.r, fx), w)), 16),
+                                          colourBytes(_mm512_mul_ps(linear(b, d.b, fx), w)));
+      const __m512i cAg = _mm512_or_si512(splat(255u << 16), colourBytes(_mm512_mul_ps(linear(g, d.g, fx), w)));
       _mm512_storeu_si512(out.mrb + at + k, cRb);
       _mm512_storeu_si512(out.mag + at + k, cAg);
     }
@@ -513,7 +509,8 @@ CANVAS_WIDE_HELPER __m512i gather16(const u32* p, const int* o) {
 // The rest of a batch: fetching and filtering over all its pixels at once,
 // then blending span by span.
 template <BlendMode M, bool Bilinear, Tint T>
-CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, int first, int end, const int* at, int used,
+CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::SpanStarts& starts, int first,
+                                    int end, const int* at, int used,
                                     const TexelVectors& tv, const ShadeVectors& sv, BatchScratch& scratch) {
   // The last group's lanes past the batch read the view's first texels:
   // unclamped, they could point anywhere.
@@ -533,6 +530,15 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, int first, 
   for (int i = first; i < end; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
     u32* row = pixels + spans.y[i] * kW;
+    if (T == Tint::Varying && (starts.flags[i] & vec::SpanStarts::kColourConstant) != 0) {
+      ShadeVectors tinted = sv;
+      tinted.mrb = splat(starts.rb[i]);
+      tinted.mag = splat(starts.ag[i]);
+      for (int x = x0, k = at[i]; x < x1; x += 16, k += 16) {
+        put<M, true>(row + x, x1 - x, _mm512_loadu_si512(scratch.texels + k), tinted);
+      }
+      continue;
+    }
     for (int x = x0, k = at[i]; x < x1; x += 16, k += 16) {
       const __m512i s = _mm512_loadu_si512(scratch.texels + k);
       if constexpr (T == Tint::Varying) {
@@ -567,7 +573,7 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
   for (int i = 0; i < spans.count; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
     if (used > 0 && used + (x1 - x0) > BatchScratch::kPixels) {
-      finishBatch<M, Bilinear, T>(pixels, spans, first, i, at, used, tv, sv, scratch);
+      finishBatch<M, Bilinear, T>(pixels, spans, starts, first, i, at, used, tv, sv, scratch);
       first = i;
       used = 0;
     }
@@ -580,7 +586,7 @@ CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, cons
     }
     used += x1 - x0;
   }
-  if (used > 0) finishBatch<M, Bilinear, T>(pixels, spans, first, spans.count, at, used, tv, sv, scratch);
+  if (used > 0) finishBatch<M, Bilinear, T>(pixels, spans, starts, first, spans.count, at, used, tv, sv, scratch);
 }
 
 CANVAS_WIDE_CODE_END
@@ -675,8 +681,8 @@ struct PerspectiveSpansKernel {
         }
         if constexpr (T == Tint::Varying) {
           ShadeVectors tinted = sv;
-          tinted.mrb = load8(scratch.mrb + k);
-          tinted.mag = load8(scratch.mag + k);
+          tinted.mrb = start.colourConstant ? splat(start.rb) : load8(scratch.mrb + k);
+          tinted.mag = start.colourConstant ? splat(start.ag) : load8(scratch.mag + k);
           put<M, true>(row + x, x1 - x, s, tinted);
         } else {
           put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
