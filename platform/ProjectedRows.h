@@ -215,8 +215,11 @@ CANVAS_VECTOR_HELPER void startSpans(const PerspectivePlanes& planes, const Texe
                                      SpanStarts& out) {
   const __m256d half = _mm256_set1_pd(0.5);
   const __m256 minQ = _mm256_set1_ps(kMinQ), one = _mm256_set1_ps(1.0f);
-  const __m256i lastX = splat(static_cast<u32>(Bilinear ? t.w - 2 : t.w - 1));
-  const __m256i lastY = splat(static_cast<u32>(Bilinear ? t.h - 2 : t.h - 1));
+  // Inside also means within the texel limit by a margin, so that a span
+  // inside needs no clamping to it either.
+  constexpr int kLimit = static_cast<int>(kTexelLimit) - 4;
+  const __m256i lastX = splat(static_cast<u32>(std::min(Bilinear ? t.w - 2 : t.w - 1, kLimit)));
+  const __m256i lastY = splat(static_cast<u32>(std::min(Bilinear ? t.h - 2 : t.h - 1, kLimit)));
   for (int i = 0; i < spans.count; i += 8) {
     // The lanes past the last span read nothing and come out harmless.
     const __m256i mask = firstLanes(spans.count - i);
@@ -414,10 +417,12 @@ CANVAS_WIDE_HELPER __m512 linear(__m512 at0, __m512 step, __m512 x) {
   return _mm512_add_ps(at0, _mm512_mul_ps(step, x));
 }
 
+// vec::fixedTexels on sixteen lanes; the limit is left out where every
+// lane is known to be within it.
+template <bool Clamp>
 CANVAS_WIDE_HELPER __m512i fixedTexels(__m512 a) {
-  const __m512 clamped =
-      _mm512_min_ps(_mm512_max_ps(a, _mm512_set1_ps(-kTexelLimit)), _mm512_set1_ps(kTexelLimit));
-  return _mm512_cvttps_epi32(_mm512_mul_ps(clamped, _mm512_set1_ps(65536.0f)));
+  if constexpr (Clamp) a = _mm512_min_ps(_mm512_max_ps(a, _mm512_set1_ps(-kTexelLimit)), _mm512_set1_ps(kTexelLimit));
+  return _mm512_cvttps_epi32(_mm512_mul_ps(a, _mm512_set1_ps(65536.0f)));
 }
 
 CANVAS_WIDE_HELPER __m512i colourBytes(__m512 c) {
@@ -444,8 +449,8 @@ CANVAS_WIDE_HELPER void locateSpan(const TexelVectors& tv, const vec::SpanStart&
   const int count = x1 - x0;
   for (int k = 0; k < count; k += 16, fx = _mm512_add_ps(fx, step16)) {
     const __m512 w = start.depthConstant ? rowW : _mm512_div_ps(one, _mm512_max_ps(linear(q, d.q, fx), minQ));
-    const __m512i uu = fixedTexels(_mm512_mul_ps(linear(u, d.u, fx), w));
-    const __m512i vv = fixedTexels(_mm512_mul_ps(linear(v, d.v, fx), w));
+    const __m512i uu = fixedTexels<Clamp>(_mm512_mul_ps(linear(u, d.u, fx), w));
+    const __m512i vv = fixedTexels<Clamp>(_mm512_mul_ps(linear(v, d.v, fx), w));
     locate<Bilinear, Clamp>(tv, uu, vv, out, at + k);
     // A constant colour is taken from the span's start when blending.
     if (T == Tint::Varying && !start.colourConstant) {
