@@ -559,10 +559,11 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
 }
 
 // PerspectiveSpansKernel sixteen pixels a step. Spans are short (a floor
-// tile's half is a few dozen pixels across), so they are taken in batches:
-// each span is located on its own, but the fetching and filtering, the
-// heaviest pass, runs over the batch's pixels side by side in whole groups,
-// with no span's ragged end in every group.
+// tile's half is a few dozen pixels across): their set-up is found first for
+// all of them, eight side by side, then they are taken in batches. Each span
+// is located on its own, but the fetching and filtering, the heaviest pass,
+// runs over the batch's pixels side by side in whole groups, with no span's
+// ragged end in every group.
 template <BlendMode M, bool Bilinear, Tint T>
 CANVAS_TARGET_AVX512 void perspectiveSpans(u32* pixels, const Spans& spans, const PerspectivePlanes& planes,
                                            const Texels& t, const Shade& shade) {
