@@ -103,8 +103,9 @@ struct TriangleRows {
     const int yMiddle = ceilClamped(b.y - 0.5, 0, kH);
     const int yEnd = ceilClamped(c.y - 0.5, 0, kH);
     const bool shortOnLeft = cross < 0;
-    upper = between(Edge(a, c), Edge(a, b), shortOnLeft, yBegin, yMiddle);
-    lower = between(Edge(a, c), Edge(b, c), shortOnLeft, yMiddle, yEnd);
+    const Edge longEdge(a, c);
+    upper = between(longEdge, Edge(a, b), shortOnLeft, yBegin, yMiddle);
+    lower = between(longEdge, Edge(b, c), shortOnLeft, yMiddle, yEnd);
   }
 
   static RowsBetween between(const Edge& longEdge, const Edge& shortEdge, bool shortOnLeft, int yBegin, int yEnd) {

@@ -350,20 +350,22 @@ CANVAS_WIDE_CODE_BEGIN
 
 // ---- 3-D rows sixteen pixels a step ----
 
+// vec::TexelVectors in sixteen lanes.
 struct TexelVectors {
   const u32* base;
-  int rowStep;  // a texel row down, or 0 in a view one texel high
+  int rowStep;
   __m512i pitch, lastX, lastY, lastPairX, lastPairY;
 };
 
+// Eight lanes of one value as sixteen.
+CANVAS_WIDE_HELPER __m512i widened(__m256i x) {
+  return _mm512_set1_epi32(_mm_cvtsi128_si32(_mm256_castsi256_si128(x)));
+}
+
 CANVAS_WIDE_HELPER TexelVectors texelVectors(const Texels& t) {
-  return {t.base,
-          t.h > 1 ? t.pitch : 0,
-          splat(static_cast<u32>(t.pitch)),
-          splat(static_cast<u32>(t.w - 1)),
-          splat(static_cast<u32>(t.h - 1)),
-          splat(static_cast<u32>(t.w - 2)),
-          splat(static_cast<u32>(std::max(t.h - 2, 0)))};
+  const vec::TexelVectors v = vec::texelVectors(t);
+  return {v.base,          v.rowStep,          widened(v.pitch),    widened(v.lastX),
+          widened(v.lastY), widened(v.lastPairX), widened(v.lastPairY)};
 }
 
 // Where a span's pixels sample in the batch, side by side with the other
@@ -418,7 +420,8 @@ CANVAS_WIDE_HELPER __m512 linear(__m512 at0, __m512 step, __m512 x) {
 }
 
 // vec::fixedTexels on sixteen lanes; the limit is left out where every
-// lane is known to be within it.
+// pixel of the span is known to be within it (the lanes past the span's end
+// may not be, but they are never fetched).
 template <bool Clamp>
 CANVAS_WIDE_HELPER __m512i fixedTexels(__m512 a) {
   if constexpr (Clamp) a = _mm512_min_ps(_mm512_max_ps(a, _mm512_set1_ps(-kTexelLimit)), _mm512_set1_ps(kTexelLimit));
@@ -535,21 +538,18 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
   for (int i = first; i < end; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
     u32* row = pixels + spans.y[i] * kW;
-    if (T == Tint::Varying && (starts.flags[i] & vec::SpanStarts::kColourConstant) != 0) {
-      ShadeVectors tinted = sv;
-      tinted.mrb = splat(starts.rb[i]);
-      tinted.mag = splat(starts.ag[i]);
-      for (int x = x0, k = at[i]; x < x1; x += 16, k += 16) {
-        put<M, true>(row + x, x1 - x, _mm512_loadu_si512(scratch.texels + k), tinted);
-      }
-      continue;
-    }
+    // A span of one colour has it from its start, the others pixel by pixel.
+    const bool oneColour = (starts.flags[i] & vec::SpanStarts::kColourConstant) != 0;
+    ShadeVectors tinted = sv;
+    tinted.mrb = splat(starts.rb[i]);
+    tinted.mag = splat(starts.ag[i]);
     for (int x = x0, k = at[i]; x < x1; x += 16, k += 16) {
       const __m512i s = _mm512_loadu_si512(scratch.texels + k);
       if constexpr (T == Tint::Varying) {
-        ShadeVectors tinted = sv;
-        tinted.mrb = _mm512_loadu_si512(scratch.mrb + k);
-        tinted.mag = _mm512_loadu_si512(scratch.mag + k);
+        if (!oneColour) {
+          tinted.mrb = _mm512_loadu_si512(scratch.mrb + k);
+          tinted.mag = _mm512_loadu_si512(scratch.mag + k);
+        }
         put<M, true>(row + x, x1 - x, s, tinted);
       } else {
         put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);

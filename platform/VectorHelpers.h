@@ -246,7 +246,6 @@ CANVAS_VECTOR_HELPER SampleGroup locate(const TexelVectors& tv, __m256i uu, __m2
   }
 }
 
-
 // The eight texels of a group, fetched by pairs or one by one.
 template <bool Bilinear>
 CANVAS_VECTOR_HELPER __m256i fetch(const TexelVectors& tv, const int* offsets, __m256i fx16, __m256i fy16,
@@ -276,6 +275,7 @@ CANVAS_VECTOR_HELPER __m256i sample(const TexelVectors& tv, __m256i uu, __m256i 
   }
   return s;
 }
+
 struct ShadeVectors {
   __m256i k16, mrb, mag;
   bool fullStrength;
