@@ -49,37 +49,56 @@ CANVAS_TARGET_AVX512 inline void mixRows(const u32* top, int rowStep, int range,
   }
 }
 
-// Filters a row of count pixels from a mixed picture row and blends them:
-// pixel i is lerpTexel(line[relative[i]], line[relative[i] + 1], f[i])
-// (relative and f padded to whole groups). Sixteen neighbouring pixels read
-// within thirty-two neighbouring texels unless the picture shrinks more than
-// twice: then two permutes of two loads fetch all their pairs, and a window
-// of nothing but clear texels is skipped. Otherwise the group is mixed one
-// pixel at a time.
-template <BlendMode M, bool Tinted>
-CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const int* relative, const u32* f, int count,
-                                    const Shade& shade) {
-  const ShadeVectors sv = shadeVectors(shade);
-  const __m512i one = splat(1);
+// How each group of sixteen pixels reads a mixed picture row: the same for
+// every row of a box, so found once for the box. Pixel i mixes line[relative[i]]
+// and line[relative[i] + 1] by f[i]. Unless the picture shrinks more than
+// twice, sixteen neighbouring pixels read within thirty-two neighbouring
+// texels: a window starting at `first`, from whose two loads two permutes
+// fetch all the pairs. Otherwise (`first` < 0) the group is mixed one pixel
+// at a time.
+struct FilterGroups {
+  int first[ColumnTaps::kSize / 16];
+  alignas(64) u32 left[ColumnTaps::kSize];   // lanes of the window, per pixel
+  alignas(64) u32 right[ColumnTaps::kSize];
+  alignas(64) u32 weight[ColumnTaps::kSize];  // f in both halves
+};
+
+CANVAS_TARGET_AVX512 inline void findFilterGroups(const int* relative, const u32* f, int count, FilterGroups& g) {
   for (int i = 0; i < count; i += 16) {
     const int lo = std::min(relative[i], relative[i + 15]);
     const int hi = std::max(relative[i], relative[i + 15]);
+    g.first[i / 16] = hi - lo > 30 ? -1 : lo;
+    const __m512i index = _mm512_sub_epi32(_mm512_load_si512(relative + i), splat(static_cast<u32>(lo)));
+    _mm512_store_si512(g.left + i, index);
+    _mm512_store_si512(g.right + i, _mm512_add_epi32(index, splat(1)));
+    _mm512_store_si512(g.weight + i, doubled(load16(f + i)));
+  }
+}
+
+// Filters a row of count pixels from a mixed picture row and blends them
+// (relative and f padded to whole groups); a window of nothing but clear
+// texels is skipped.
+template <BlendMode M, bool Tinted>
+CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const FilterGroups& groups, const int* relative,
+                                    const u32* f, int count, const Shade& shade) {
+  const ShadeVectors sv = shadeVectors(shade);
+  for (int i = 0; i < count; i += 16) {
+    const int first = groups.first[i / 16];
     __m512i s;
-    if (hi - lo > 30) {
+    if (first < 0) {
       alignas(64) u32 texels[16];
       for (int j = 0; j < 16; ++j) {
         texels[j] = lerpTexel(line[relative[i + j]], line[relative[i + j] + 1], f[i + j]);
       }
       s = _mm512_load_si512(texels);
     } else {
-      const __m512i window0 = load16(line + lo);
-      const __m512i window1 = load16(line + lo + 16);
+      const __m512i window0 = load16(line + first);
+      const __m512i window1 = load16(line + first + 16);
       const __m512i any = _mm512_or_si512(window0, window1);
       if (_mm512_test_epi32_mask(any, any) == 0) continue;
-      const __m512i index = _mm512_sub_epi32(_mm512_loadu_si512(relative + i), splat(static_cast<u32>(lo)));
-      const __m512i left = _mm512_permutex2var_epi32(window0, index, window1);
-      const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_add_epi32(index, one), window1);
-      s = lerp(left, right, doubled(load16(f + i)));
+      const __m512i left = _mm512_permutex2var_epi32(window0, _mm512_load_si512(groups.left + i), window1);
+      const __m512i right = _mm512_permutex2var_epi32(window0, _mm512_load_si512(groups.right + i), window1);
+      s = lerp(left, right, _mm512_load_si512(groups.weight + i));
     }
     put<M, Tinted>(dst + i, count - i, s, sv);
   }
@@ -120,6 +139,8 @@ struct StretchedKernel {
     alignas(64) u32 filtered[ColumnTaps::kSize];
     const u32* slotOfRow[kH];
     for (int i = 0; i < count + ColumnTaps::kSlack; ++i) relative[i] = columns.i0[i] - colMin;
+    [[maybe_unused]] wide::FilterGroups groups;
+    if constexpr (Wide) wide::findFilterGroups(relative, columns.f, count, groups);
     int slotsZeroed = 0;
     for (int y0 = cy0; y0 < cy1; y0 += chunkRows) {
       const int y1 = std::min(cy1, y0 + chunkRows);
@@ -161,7 +182,7 @@ struct StretchedKernel {
         const u32* line = slotOfRow[y - y0];
         u32* dst = pixels + y * kW + cx0;
         if constexpr (Wide) {
-          wide::filterRow<M, Tinted>(dst, line, relative, columns.f, count, shade);
+          wide::filterRow<M, Tinted>(dst, line, groups, relative, columns.f, count, shade);
         } else {
           for (int i = 0; i < count; i += 8) {
             __m256i a, b;

@@ -54,9 +54,10 @@ CANVAS_VECTOR_HELPER __m256i firstLanes(int n) {
   return _mm256_cmpgt_epi32(splat(static_cast<u32>(n)), lanes());
 }
 
+// div255() on 16-bit lanes: (t + (t >> 8)) >> 8 is the high half of
+// t * 257, and one multiply spares two shifts.
 CANVAS_VECTOR_HELPER __m256i div255(__m256i x) {
-  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // lerpTexel on eight lanes; `f` holds each lane's weight in both halves.

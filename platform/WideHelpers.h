@@ -53,8 +53,7 @@ CANVAS_WIDE_HELPER __mmask16 firstLanes(int n) {
 
 // vec::div255, modulate and blend on sixteen lanes.
 CANVAS_WIDE_HELPER __m512i div255(__m512i x) {
-  x = _mm512_add_epi16(x, _mm512_set1_epi16(128));
-  return _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+  return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
 }
 
 CANVAS_WIDE_HELPER __m512i modulate(__m512i s, __m512i mrb, __m512i mag) {
