@@ -436,15 +436,7 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
   const bool filter = bilinear_ && !(boxW == t.w && boxH == t.h);
   ColumnTaps columns;
   const int count = cx1 - cx0;
-  // Mirrored, the columns read the box from its far end: the same taps in
-  // reverse order.
-  const i64 first = mirrorX ? boxW - (cx1 - boxX) : cx0 - boxX;
-  fillTaps(first, count, boxW, t.w, filter, columns.i0, columns.i1, columns.f);
-  if (mirrorX) {
-    std::reverse(columns.i0, columns.i0 + count);
-    std::reverse(columns.i1, columns.i1 + count);
-    std::reverse(columns.f, columns.f + count);
-  }
+  fillBoxTaps(boxX, boxW, cx0, cx1, t.w, mirrorX, filter, columns.i0, columns.i1, columns.f);
   // Past the last column: copies of it, read by the last vector group but
   // never painted.
   for (int i = count; i < count + ColumnTaps::kSlack; ++i) {
@@ -452,7 +444,9 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
     columns.i1[i] = columns.i1[count - 1];
     columns.f[i] = columns.f[count - 1];
   }
-  const RowTaps rows{boxY, boxH, t.h, mirrorY, filter};
+  RowTaps rows;
+  rows.first = cy0;
+  fillBoxTaps(boxY, boxH, cy0, cy1, t.h, mirrorY, filter, rows.i0, rows.i1, rows.f);
   withMode(blend_, [&](auto mode) {
     withFlag(shade.tinted(), [&](auto tinted) {
       withFlag(filter, [&](auto filtered) {

@@ -28,6 +28,10 @@ bool resolveTexture(const TextureView& view, bool transparent, Texels& t) {
   return true;
 }
 
+namespace {
+
+// The taps of destination pixels first, first + 1, ... of n, stepping the
+// quotient instead of dividing for each.
 void fillTaps(i64 first, int count, i64 n, int size, bool filter, int* i0, int* i1, u32* f) {
   const TapRatio ratio(n, filter);
   const i64 num = (2 * first + 1) * size * ratio.scale;
@@ -45,6 +49,18 @@ void fillTaps(i64 first, int count, i64 n, int size, bool filter, int* i0, int* 
       r -= ratio.den;
       ++q;
     }
+  }
+}
+
+}  // namespace
+
+void fillBoxTaps(i64 start, i64 n, int from, int to, int size, bool mirror, bool filter, int* i0, int* i1, u32* f) {
+  const int count = to - from;
+  fillTaps(mirror ? n - (to - start) : from - start, count, n, size, filter, i0, i1, f);
+  if (mirror) {
+    std::reverse(i0, i0 + count);
+    std::reverse(i1, i1 + count);
+    std::reverse(f, f + count);
   }
 }
 

@@ -78,15 +78,11 @@ inline Tap tapAt(i64 q, int size, bool filter) {
   return Tap{static_cast<int>(s), static_cast<int>(s) + 1, static_cast<u32>(p & 0xFF)};
 }
 
-inline Tap stretchTap(i64 i, i64 n, int size, bool mirror, bool filter) {
-  if (mirror) i = n - 1 - i;
-  const TapRatio ratio(n, filter);
-  return tapAt((2 * i + 1) * size * ratio.scale / ratio.den, size, filter);
-}
-
-// stretchTap() for destination pixels first, first + 1, ... of n (not
-// mirrored), stepping the quotient instead of dividing for each.
-void fillTaps(i64 first, int count, i64 n, int size, bool filter, int* i0, int* i1, u32* f);
+// The taps of the visible pixels from..to (exclusive) of a box that starts at
+// `start` and is n pixels long, over a picture `size` texels long: tapAt() of
+// each pixel's quotient. Mirrored, the box is read from its far end: the same
+// taps in reverse order.
+void fillBoxTaps(i64 start, i64 n, int from, int to, int size, bool mirror, bool filter, int* i0, int* i1, u32* f);
 
 // The sampling of each visible column of a stretched box, side by side for
 // the vector kernel and padded for its masked last group.
@@ -98,12 +94,16 @@ struct ColumnTaps {
   u32 f[kSize];
 };
 
-// How the rows of a stretched box sample the picture.
+// The sampling of each visible row of a stretched box, from row `first` on.
 struct RowTaps {
-  i64 boxY, boxH;
-  int size;
-  bool mirror, filter;
-  Tap at(int y) const { return stretchTap(y - boxY, boxH, size, mirror, filter); }
+  int first;
+  int i0[kH];
+  int i1[kH];
+  u32 f[kH];
+  Tap at(int y) const {
+    const int k = y - first;
+    return Tap{i0[k], i1[k], f[k]};
+  }
 };
 
 }  // namespace platform::render
