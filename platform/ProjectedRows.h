@@ -369,13 +369,14 @@ CANVAS_WIDE_HELPER TexelVectors texelVectors(const Texels& t) {
 }
 
 // Where a span's pixels sample in the batch, side by side with the other
-// spans': texel offsets, and the two filter weights of each pixel in one lane
-// (fx in the low half, fy in the high).
+// spans': texel offsets, and the filter weights, each in both halves of its
+// lane.
 struct BatchScratch {
   static constexpr int kPixels = 512;              // a batch ends past this many
   static constexpr int kSize = kPixels + kW + 16;  // room for one more span and a group past it
   alignas(64) int offsets[kSize];
-  alignas(64) u32 weights[kSize];
+  alignas(64) u32 fx16[kSize];
+  alignas(64) u32 fy16[kSize];
   alignas(64) u32 mrb[kSize];
   alignas(64) u32 mag[kSize];
   alignas(64) u32 texels[kSize];
@@ -387,12 +388,13 @@ CANVAS_WIDE_HELPER void locate(const TexelVectors& tv, __m512i uu, __m512i vv, B
   const __m512i zero = _mm512_setzero_si512();
   __m512i x, y;
   if constexpr (Bilinear) {
-    const __m512i half = splat(0x8000u), byte = splat(0xFFu), full = splat(256u);
+    const __m512i half = splat(0x8000u), full = splat(0x01000100u);
+    const __m512i weight = _mm512_broadcast_i32x4(_mm256_castsi256_si128(vec::weightInBothHalves()));
     const __m512i ub = _mm512_sub_epi32(uu, half), vb = _mm512_sub_epi32(vv, half);
     x = _mm512_srai_epi32(ub, 16);
     y = _mm512_srai_epi32(vb, 16);
-    __m512i fx = _mm512_and_si512(_mm512_srli_epi32(ub, 8), byte);
-    __m512i fy = _mm512_and_si512(_mm512_srli_epi32(vb, 8), byte);
+    __m512i fx = _mm512_shuffle_epi8(ub, weight);
+    __m512i fy = _mm512_shuffle_epi8(vb, weight);
     if constexpr (Clamp) {
       fx = _mm512_maskz_mov_epi32(_mm512_cmpge_epi32_mask(x, zero), fx);
       fy = _mm512_maskz_mov_epi32(_mm512_cmpge_epi32_mask(y, zero), fy);
@@ -403,7 +405,8 @@ CANVAS_WIDE_HELPER void locate(const TexelVectors& tv, __m512i uu, __m512i vv, B
       x = _mm512_min_epi32(x, tv.lastPairX);
       y = _mm512_min_epi32(y, tv.lastPairY);
     }
-    _mm512_storeu_si512(out.weights + at, _mm512_or_si512(fx, _mm512_slli_epi32(fy, 16)));
+    _mm512_storeu_si512(out.fx16 + at, fx);
+    _mm512_storeu_si512(out.fy16 + at, fy);
   } else {
     x = _mm512_srai_epi32(uu, 16);
     y = _mm512_srai_epi32(vv, 16);
@@ -523,13 +526,13 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
   // The last group's lanes past the batch read the view's first texels:
   // unclamped, they could point anywhere.
   _mm512_storeu_si512(scratch.offsets + used, _mm512_setzero_si512());
-  _mm512_storeu_si512(scratch.weights + used, _mm512_setzero_si512());
+  _mm512_storeu_si512(scratch.fx16 + used, _mm512_setzero_si512());
+  _mm512_storeu_si512(scratch.fy16 + used, _mm512_setzero_si512());
   for (int k = 0; k < used; k += 16) {
     __m512i s;
     if constexpr (Bilinear) {
-      const __m512i weights = _mm512_load_si512(scratch.weights + k);
-      s = bilinear(tv.base, tv.rowStep, scratch.offsets + k, doubled(_mm512_srli_epi32(weights, 16)),
-                   doubled(_mm512_and_si512(weights, splat(0xFFFFu))));
+      s = bilinear(tv.base, tv.rowStep, scratch.offsets + k, _mm512_load_si512(scratch.fy16 + k),
+                   _mm512_load_si512(scratch.fx16 + k));
     } else {
       s = gather16(tv.base, scratch.offsets + k);
     }

@@ -209,6 +209,15 @@ CANVAS_VECTOR_HELPER TexelVectors texelVectors(const Texels& t) {
           splat(static_cast<u32>(t.h) << 16)};
 }
 
+// The byte shuffle that puts byte 1 of each lane, the weight of a 16.16
+// texel coordinate's fraction, into both of the lane's 16-bit halves: one
+// shuffle instead of shifting, masking and doubling.
+CANVAS_VECTOR_HELPER __m256i weightInBothHalves() {
+  const __m128i lane = _mm_setr_epi32(static_cast<int>(0x80018001u), static_cast<int>(0x80058005u),
+                                      static_cast<int>(0x80098009u), static_cast<int>(0x800D800Du));
+  return _mm256_broadcastsi128_si256(lane);
+}
+
 // Where eight pixels sample a view: texel offsets (the left texel of each
 // pair when filtering) and weights in both halves of each lane.
 struct SampleGroup {
@@ -221,22 +230,22 @@ template <bool Bilinear, bool Clamp = true>
 CANVAS_VECTOR_HELPER SampleGroup locate(const TexelVectors& tv, __m256i uu, __m256i vv) {
   const __m256i zero = _mm256_setzero_si256();
   if constexpr (Bilinear) {
-    const __m256i half = splat(0x8000u), byte = splat(0xFFu);
+    const __m256i half = splat(0x8000u);
     const __m256i ub = _mm256_sub_epi32(uu, half), vb = _mm256_sub_epi32(vv, half);
     __m256i x = _mm256_srai_epi32(ub, 16), y = _mm256_srai_epi32(vb, 16);
-    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(ub, 8), byte);
-    __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vb, 8), byte);
+    __m256i fx = _mm256_shuffle_epi8(ub, weightInBothHalves());
+    __m256i fy = _mm256_shuffle_epi8(vb, weightInBothHalves());
     if constexpr (Clamp) {
       fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, x), fx);
       fy = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, y), fy);
       x = _mm256_max_epi32(x, zero);
       y = _mm256_max_epi32(y, zero);
-      fx = _mm256_blendv_epi8(fx, splat(256u), _mm256_cmpgt_epi32(x, tv.lastPairX));
-      fy = _mm256_blendv_epi8(fy, splat(256u), _mm256_cmpgt_epi32(y, tv.lastPairY));
+      fx = _mm256_blendv_epi8(fx, splatPair(256u), _mm256_cmpgt_epi32(x, tv.lastPairX));
+      fy = _mm256_blendv_epi8(fy, splatPair(256u), _mm256_cmpgt_epi32(y, tv.lastPairY));
       x = _mm256_min_epi32(x, tv.lastPairX);
       y = _mm256_min_epi32(y, tv.lastPairY);
     }
-    return {_mm256_add_epi32(_mm256_mullo_epi32(y, tv.pitch), x), doubled(fx), doubled(fy)};
+    return {_mm256_add_epi32(_mm256_mullo_epi32(y, tv.pitch), x), fx, fy};
   } else {
     __m256i x = _mm256_srai_epi32(uu, 16), y = _mm256_srai_epi32(vv, 16);
     if constexpr (Clamp) {
