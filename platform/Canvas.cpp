@@ -436,7 +436,7 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
   const bool filter = bilinear_ && !(boxW == t.w && boxH == t.h);
   ColumnTaps columns;
   const int count = cx1 - cx0;
-  fillBoxTaps(boxX, boxW, cx0, cx1, t.w, mirrorX, filter, columns.i0, columns.i1, columns.f);
+  fillBoxTaps(kernels_, boxX, boxW, cx0, cx1, t.w, mirrorX, filter, columns.i0, columns.i1, columns.f);
   // Past the last column: copies of it, read by the last vector group but
   // never painted.
   for (int i = count; i < count + ColumnTaps::kSlack; ++i) {
@@ -446,7 +446,7 @@ void Canvas::drawStretched(const TextureView& view, int x1, int y1, int x2, int 
   }
   RowTaps rows;
   rows.first = cy0;
-  fillBoxTaps(boxY, boxH, cy0, cy1, t.h, mirrorY, filter, rows.i0, rows.i1, rows.f);
+  fillBoxTaps(kernels_, boxY, boxH, cy0, cy1, t.h, mirrorY, filter, rows.i0, rows.i1, rows.f);
   withMode(blend_, [&](auto mode) {
     withFlag(shade.tinted(), [&](auto tinted) {
       withFlag(filter, [&](auto filtered) {

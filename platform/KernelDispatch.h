@@ -3,6 +3,7 @@
 // scalar one. Internal to the renderer: only platform/ .cpp files include it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/ProjectedRows.h"
@@ -84,6 +85,24 @@ void stretched(Canvas::Kernels kernels, u32* pixels, int cx0, int count, int cy0
     return;
   }
   stretchedScalar<M, Tinted, Filtered>(pixels, cx0, count, cy0, cy1, columns, rows, t, shade);
+}
+
+// The taps of the visible pixels from..to (exclusive) of a box that starts at
+// `start` and is n pixels long, over a picture `size` texels long: tapAt() of
+// each pixel's quotient. Mirrored, the box is read from its far end: the same
+// taps in reverse order.
+inline void fillBoxTaps(Canvas::Kernels kernels, i64 start, i64 n, int from, int to, int size, bool mirror,
+                        bool filter, int* i0, int* i1, u32* f) {
+  const int count = to - from;
+  const TapSteps steps(mirror ? n - (to - start) : from - start, n, size, filter);
+  const bool vector =
+      filter && size >= 2 && CANVAS_VECTOR((runVector<FilteredTapsKernel>(kernels, steps, count, size, i0, i1, f)));
+  if (!vector) fillTapsScalar(steps, count, size, filter, i0, i1, f);
+  if (mirror) {
+    std::reverse(i0, i0 + count);
+    std::reverse(i1, i1 + count);
+    std::reverse(f, f + count);
+  }
 }
 
 template <BlendMode M, bool Tinted>

@@ -104,9 +104,56 @@ CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const FilterGroup
   }
 }
 
+// fillTapsScalar for filtered taps of a picture at least two texels long,
+// eight pixels a step: lane j steps pixel j's quotient eight pixels at a time.
+// The scalar steps carry one pixel in two or so, at no pattern the processor
+// could foresee.
+CANVAS_TARGET_AVX512 inline void filteredTaps(TapSteps steps, int count, int size, int* i0, int* i1, u32* f) {
+  alignas(64) i64 q[8], r[8];
+  for (int j = 0; j < 8; ++j, steps.next()) {
+    q[j] = steps.q;
+    r[j] = steps.r;
+  }
+  // Eight pixels' step, its remainder again below den.
+  const i64 eightQ = 8 * steps.stepQ + 8 * steps.stepR / steps.den, eightR = 8 * steps.stepR % steps.den;
+  const __m512i stepQ = _mm512_set1_epi64(eightQ), stepR = _mm512_set1_epi64(eightR);
+  const __m512i den = _mm512_set1_epi64(steps.den), one = _mm512_set1_epi64(1), zero = _mm512_setzero_si512();
+  const __m512i half = _mm512_set1_epi64(128), byte = _mm512_set1_epi64(0xFF), full = _mm512_set1_epi64(256);
+  const __m512i lastPair = _mm512_set1_epi64(size - 2);
+  __m512i vq = _mm512_load_si512(q), vr = _mm512_load_si512(r);
+  for (int k = 0; k < count; k += 8) {
+    // tapAt() with its clamps as selections.
+    const __m512i p = _mm512_sub_epi64(vq, half);
+    const __m512i s = _mm512_srai_epi64(p, 8);
+    const __m512i left = _mm512_min_epi64(_mm512_max_epi64(s, zero), lastPair);
+    __m512i weight = _mm512_maskz_mov_epi64(_mm512_cmpge_epi64_mask(s, zero), _mm512_and_si512(p, byte));
+    weight = _mm512_mask_mov_epi64(weight, _mm512_cmpgt_epi64_mask(s, lastPair), full);
+    const __mmask8 lanes = count - k >= 8 ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (count - k)) - 1);
+    _mm512_mask_cvtepi64_storeu_epi32(i0 + k, lanes, left);
+    _mm512_mask_cvtepi64_storeu_epi32(i1 + k, lanes, _mm512_add_epi64(left, one));
+    _mm512_mask_cvtepi64_storeu_epi32(f + k, lanes, weight);
+    vq = _mm512_add_epi64(vq, stepQ);
+    vr = _mm512_add_epi64(vr, stepR);
+    const __mmask8 carry = _mm512_cmpge_epi64_mask(vr, den);
+    vq = _mm512_mask_add_epi64(vq, carry, vq, one);
+    vr = _mm512_mask_sub_epi64(vr, carry, vr, den);
+  }
+}
+
 CANVAS_WIDE_CODE_END
 
 }  // namespace wide
+
+struct FilteredTapsKernel {
+  template <bool Wide>
+  CANVAS_VECTOR_HELPER static bool run(const TapSteps& steps, int count, int size, int* i0, int* i1, u32* f) {
+    if constexpr (Wide) {
+      wide::filteredTaps(steps, count, size, i0, i1, f);
+      return true;
+    }
+    return false;
+  }
+};
 
 // Filtered stretching in passes with the scalar order of operations: each
 // destination row first mixes its two picture rows over the columns it reads

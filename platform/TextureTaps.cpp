@@ -28,39 +28,12 @@ bool resolveTexture(const TextureView& view, bool transparent, Texels& t) {
   return true;
 }
 
-namespace {
-
-// The taps of destination pixels first, first + 1, ... of n, stepping the
-// quotient instead of dividing for each.
-void fillTaps(i64 first, int count, i64 n, int size, bool filter, int* i0, int* i1, u32* f) {
-  const TapRatio ratio(n, filter);
-  const i64 num = (2 * first + 1) * size * ratio.scale;
-  const i64 step = 2 * size * ratio.scale;
-  i64 q = num / ratio.den, r = num % ratio.den;
-  const i64 stepQ = step / ratio.den, stepR = step % ratio.den;
-  for (int k = 0; k < count; ++k) {
-    const Tap tap = tapAt(q, size, filter);
+void fillTapsScalar(TapSteps steps, int count, int size, bool filter, int* i0, int* i1, u32* f) {
+  for (int k = 0; k < count; ++k, steps.next()) {
+    const Tap tap = tapAt(steps.q, size, filter);
     i0[k] = tap.i0;
     i1[k] = tap.i1;
     f[k] = tap.f;
-    q += stepQ;
-    r += stepR;
-    if (r >= ratio.den) {
-      r -= ratio.den;
-      ++q;
-    }
-  }
-}
-
-}  // namespace
-
-void fillBoxTaps(i64 start, i64 n, int from, int to, int size, bool mirror, bool filter, int* i0, int* i1, u32* f) {
-  const int count = to - from;
-  fillTaps(mirror ? n - (to - start) : from - start, count, n, size, filter, i0, i1, f);
-  if (mirror) {
-    std::reverse(i0, i0 + count);
-    std::reverse(i1, i1 + count);
-    std::reverse(f, f + count);
   }
 }
 

@@ -78,11 +78,33 @@ inline Tap tapAt(i64 q, int size, bool filter) {
   return Tap{static_cast<int>(s), static_cast<int>(s) + 1, static_cast<u32>(p & 0xFF)};
 }
 
-// The taps of the visible pixels from..to (exclusive) of a box that starts at
-// `start` and is n pixels long, over a picture `size` texels long: tapAt() of
-// each pixel's quotient. Mirrored, the box is read from its far end: the same
-// taps in reverse order.
-void fillBoxTaps(i64 start, i64 n, int from, int to, int size, bool mirror, bool filter, int* i0, int* i1, u32* f);
+// Pixels first, first + 1, ... of n: their quotients (see TapRatio) stepped
+// instead of divided. `q` and `r` are the current pixel's quotient and
+// remainder; each pixel adds stepQ and stepR, carrying past den.
+struct TapSteps {
+  i64 q, r, stepQ, stepR, den;
+  TapSteps(i64 first, i64 n, int size, bool filter) {
+    const TapRatio ratio(n, filter);
+    const i64 num = (2 * first + 1) * size * ratio.scale;
+    const i64 step = 2 * size * ratio.scale;
+    q = num / ratio.den;
+    r = num % ratio.den;
+    stepQ = step / ratio.den;
+    stepR = step % ratio.den;
+    den = ratio.den;
+  }
+  void next() {
+    q += stepQ;
+    r += stepR;
+    if (r >= den) {
+      r -= den;
+      ++q;
+    }
+  }
+};
+
+// The taps of `count` pixels on from where `steps` stands.
+void fillTapsScalar(TapSteps steps, int count, int size, bool filter, int* i0, int* i1, u32* f);
 
 // The sampling of each visible column of a stretched box, side by side for
 // the vector kernel and padded for its masked last group.
