@@ -95,8 +95,8 @@ inline void fillBoxTaps(Canvas::Kernels kernels, i64 start, i64 n, int from, int
                         bool filter, int* i0, int* i1, u32* f) {
   const int count = to - from;
   const TapSteps steps(mirror ? n - (to - start) : from - start, n, size, filter);
-  const bool vector =
-      filter && size >= 2 && CANVAS_VECTOR((runVector<FilteredTapsKernel>(kernels, steps, count, size, i0, i1, f)));
+  const bool vector = filter && size >= 2 &&
+                      CANVAS_VECTOR((runVector<FilteredTapsKernel>(kernels, steps, count, size, i0, i1, f)));
   if (!vector) fillTapsScalar(steps, count, size, filter, i0, i1, f);
   if (mirror) {
     std::reverse(i0, i0 + count);

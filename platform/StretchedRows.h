@@ -63,7 +63,8 @@ struct FilterGroups {
   alignas(64) u32 weight[ColumnTaps::kSize];  // f in both halves
 };
 
-CANVAS_TARGET_AVX512 inline void findFilterGroups(const int* relative, const u32* f, int count, FilterGroups& g) {
+CANVAS_TARGET_AVX512 inline void findFilterGroups(const int* relative, const u32* f, int count,
+                                                  FilterGroups& g) {
   for (int i = 0; i < count; i += 16) {
     const int lo = std::min(relative[i], relative[i + 15]);
     const int hi = std::max(relative[i], relative[i + 15]);
@@ -79,8 +80,8 @@ CANVAS_TARGET_AVX512 inline void findFilterGroups(const int* relative, const u32
 // (relative and f padded to whole groups); a window of nothing but clear
 // texels is skipped.
 template <BlendMode M, bool Tinted>
-CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const FilterGroups& groups, const int* relative,
-                                    const u32* f, int count, const Shade& shade) {
+CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const FilterGroups& groups,
+                                    const int* relative, const u32* f, int count, const Shade& shade) {
   const ShadeVectors sv = shadeVectors(shade);
   for (int i = 0; i < count; i += 16) {
     const int first = groups.first[i / 16];
@@ -108,7 +109,8 @@ CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const FilterGroup
 // eight pixels a step: lane j steps pixel j's quotient eight pixels at a time.
 // The scalar steps carry one pixel in two or so, at no pattern the processor
 // could foresee.
-CANVAS_TARGET_AVX512 inline void filteredTaps(TapSteps steps, int count, int size, int* i0, int* i1, u32* f) {
+CANVAS_TARGET_AVX512 inline void filteredTaps(TapSteps steps, int count, int size, int* i0, int* i1,
+                                              u32* f) {
   alignas(64) i64 q[8], r[8];
   for (int j = 0; j < 8; ++j, steps.next()) {
     q[j] = steps.q;
@@ -117,7 +119,8 @@ CANVAS_TARGET_AVX512 inline void filteredTaps(TapSteps steps, int count, int siz
   // Eight pixels' step, its remainder again below den.
   const i64 eightQ = 8 * steps.stepQ + 8 * steps.stepR / steps.den, eightR = 8 * steps.stepR % steps.den;
   const __m512i stepQ = _mm512_set1_epi64(eightQ), stepR = _mm512_set1_epi64(eightR);
-  const __m512i den = _mm512_set1_epi64(steps.den), one = _mm512_set1_epi64(1), zero = _mm512_setzero_si512();
+  const __m512i den = _mm512_set1_epi64(steps.den), one = _mm512_set1_epi64(1);
+  const __m512i zero = _mm512_setzero_si512();
   const __m512i half = _mm512_set1_epi64(128), byte = _mm512_set1_epi64(0xFF), full = _mm512_set1_epi64(256);
   const __m512i lastPair = _mm512_set1_epi64(size - 2);
   __m512i vq = _mm512_load_si512(q), vr = _mm512_load_si512(r);
@@ -146,7 +149,8 @@ CANVAS_WIDE_CODE_END
 
 struct FilteredTapsKernel {
   template <bool Wide>
-  CANVAS_VECTOR_HELPER static bool run(const TapSteps& steps, int count, int size, int* i0, int* i1, u32* f) {
+  CANVAS_VECTOR_HELPER static bool run(const TapSteps& steps, int count, int size, int* i0, int* i1,
+                                       u32* f) {
     if constexpr (Wide) {
       wide::filteredTaps(steps, count, size, i0, i1, f);
       return true;
