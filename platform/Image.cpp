@@ -32,11 +32,13 @@ void Image::prepare() {
   const std::size_t count = pixels.size();
   keyed.resize(count);
   opaque.resize(count);
+  opaqueIsSolid = true;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t p = pixels[i];
     const std::uint32_t pre = premultiply(p);
     opaque[i] = pre;
     keyed[i] = (p & 0x00FFFFFFu) == 0 ? 0 : pre;
+    if ((p >> 24) != 255) opaqueIsSolid = false;
   }
 }
 

@@ -22,6 +22,9 @@ struct Image {
   std::vector<std::uint32_t> keyed;
   // `pixels` premultiplied by alpha without the key, for opaque draws.
   std::vector<std::uint32_t> opaque;
+  // Every texel of `opaque` has full alpha: drawn without blending, the
+  // picture covers whatever it is drawn over.
+  bool opaqueIsSolid = false;
 
   // Fills `keyed` and `opaque` from `pixels`.
   void prepare();

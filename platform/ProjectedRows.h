@@ -355,6 +355,7 @@ struct TexelVectors {
   const u32* base;
   int rowStep;
   __m512i pitch, lastX, lastY, lastPairX, lastPairY;
+  bool solid;
 };
 
 // Eight lanes of one value as sixteen.
@@ -365,7 +366,7 @@ CANVAS_WIDE_HELPER __m512i widened(__m256i x) {
 CANVAS_WIDE_HELPER TexelVectors texelVectors(const Texels& t) {
   const vec::TexelVectors v = vec::texelVectors(t);
   return {v.base,          v.rowStep,          widened(v.pitch),    widened(v.lastX),
-          widened(v.lastY), widened(v.lastPairX), widened(v.lastPairY)};
+          widened(v.lastY), widened(v.lastPairX), widened(v.lastPairY), t.solid};
 }
 
 // Where a span's pixels sample in the batch, side by side with the other
@@ -538,6 +539,9 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
     }
     _mm512_store_si512(scratch.texels + k, s);
   }
+  // Filtering and colouring keep full alpha: a solid picture drawn without
+  // blending covers every pixel.
+  const bool covering = M == BlendMode::None && tv.solid;
   for (int i = first; i < end; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
     u32* row = pixels + spans.y[i] * kW;
@@ -553,7 +557,13 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
           tinted.mrb = _mm512_loadu_si512(scratch.mrb + k);
           tinted.mag = _mm512_loadu_si512(scratch.mag + k);
         }
-        put<M, true>(row + x, x1 - x, s, tinted);
+        if (covering) {
+          putCovering<true>(row + x, x1 - x, s, tinted);
+        } else {
+          put<M, true>(row + x, x1 - x, s, tinted);
+        }
+      } else if (covering) {
+        putCovering<T == Tint::Constant>(row + x, x1 - x, s, sv);
       } else {
         put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
       }

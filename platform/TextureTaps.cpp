@@ -25,6 +25,7 @@ bool resolveTexture(const TextureView& view, bool transparent, Texels& t) {
   t.originY = static_cast<int>(y0);
   t.imageW = image->width;
   t.imageH = image->height;
+  t.solid = !transparent && image->opaqueIsSolid;
   return true;
 }
 

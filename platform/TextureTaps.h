@@ -19,6 +19,7 @@ struct Texels {
   int originY = 0;
   int imageW = 0;
   int imageH = 0;
+  bool solid = false;  // every texel has full alpha
 };
 
 // The texels of `view` (its keyed ones when `transparent`), cut to its
