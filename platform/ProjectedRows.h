@@ -366,7 +366,7 @@ CANVAS_WIDE_HELPER __m512i widened(__m256i x) {
 CANVAS_WIDE_HELPER TexelVectors texelVectors(const Texels& t) {
   const vec::TexelVectors v = vec::texelVectors(t);
   return {v.base,          v.rowStep,          widened(v.pitch),    widened(v.lastX),
-          widened(v.lastY), widened(v.lastPairX), widened(v.lastPairY), t.solid};
+          widened(v.lastY), widened(v.lastPairX), widened(v.lastPairY), v.solid};
 }
 
 // Where a span's pixels sample in the batch, side by side with the other
@@ -672,6 +672,9 @@ struct PerspectiveSpansKernel {
     const RowSteps steps{_mm256_set1_ps(planes.dx[0]), _mm256_set1_ps(planes.dx[1]), _mm256_set1_ps(planes.dx[2]),
                          _mm256_set1_ps(planes.dx[3]), _mm256_set1_ps(planes.dx[4]), _mm256_set1_ps(planes.dx[5])};
     SpanScratch scratch;
+    // Filtering and colouring keep full alpha: a solid picture drawn without
+    // blending covers every pixel.
+    const bool covering = M == BlendMode::None && t.solid;
     for (int i = 0; i < spans.count; ++i) {
       const int x0 = spans.x0[i], x1 = spans.x1[i];
       const SpanStart start = starts.at(i);
@@ -702,7 +705,13 @@ struct PerspectiveSpansKernel {
           ShadeVectors tinted = sv;
           tinted.mrb = start.colourConstant ? splat(start.rb) : load8(scratch.mrb + k);
           tinted.mag = start.colourConstant ? splat(start.ag) : load8(scratch.mag + k);
-          put<M, true>(row + x, x1 - x, s, tinted);
+          if (covering) {
+            putCovering<true>(row + x, x1 - x, s, tinted);
+          } else {
+            put<M, true>(row + x, x1 - x, s, tinted);
+          }
+        } else if (covering) {
+          putCovering<T == Tint::Constant>(row + x, x1 - x, s, sv);
         } else {
           put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
         }

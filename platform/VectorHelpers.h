@@ -189,6 +189,7 @@ struct TexelVectors {
   const u32* base;
   int rowStep;  // a texel row down, or 0 in a view one texel high
   __m256i pitch, lastX, lastY, lastPairX, lastPairY, uLimit, vLimit;
+  bool solid;  // every texel has full alpha
 };
 
 // Whether the vector kernels can sample this view: offsets and 16.16
@@ -206,7 +207,8 @@ CANVAS_VECTOR_HELPER TexelVectors texelVectors(const Texels& t) {
           splat(static_cast<u32>(t.w - 2)),
           splat(static_cast<u32>(std::max(t.h - 2, 0))),
           splat(static_cast<u32>(t.w) << 16),
-          splat(static_cast<u32>(t.h) << 16)};
+          splat(static_cast<u32>(t.h) << 16),
+          t.solid};
 }
 
 // The byte shuffle that puts byte 1 of each lane, the weight of a 16.16
@@ -318,6 +320,16 @@ CANVAS_VECTOR_HELPER void put(u32* dst, int n, __m256i s, const ShadeVectors& sv
     const __m256i out = _mm256_blendv_epi8(d, blend<M>(d, s, sv.k16, sv.fullStrength), firstLanes(n));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
   }
+}
+
+// put for BlendMode::None when every source pixel has full alpha: nothing to
+// test or blend, each pixel's colour as it is.
+template <bool Tinted>
+CANVAS_VECTOR_HELPER void putCovering(u32* dst, int n, __m256i s, const ShadeVectors& sv) {
+  if constexpr (Tinted) s = modulate(s, sv.mrb, sv.mag);
+  s = _mm256_andnot_si256(splat(0xFF000000u), s);
+  if (n < 8) s = _mm256_blendv_epi8(load8(dst), s, firstLanes(n));  // the lanes past them as they were
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
 }
 
 }  // namespace vec

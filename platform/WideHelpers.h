@@ -129,8 +129,7 @@ CANVAS_WIDE_HELPER void put(u32* dst, int n, __m512i s, const ShadeVectors& sv) 
   store16(dst, _mm512_mask_blend_epi32(firstLanes(n), d, blend<M>(d, s, sv.k16, sv.fullStrength)));
 }
 
-// put for BlendMode::None when every source pixel has full alpha: nothing to
-// test or blend, each pixel's colour as it is.
+// vec::putCovering on sixteen lanes.
 template <bool Tinted>
 CANVAS_WIDE_HELPER void putCovering(u32* dst, int n, __m512i s, const ShadeVectors& sv) {
   if constexpr (Tinted) s = modulate(s, sv.mrb, sv.mag);

@@ -1238,6 +1238,9 @@ void drawEverything(Canvas& canvas) {
     if ((seed >> 27) == 5) p = 0xFF000000u;  // some keyed black
   }
   const auto image = picture(37, 23, noise);
+  std::vector<std::uint32_t> solidTexels = noise;
+  for (auto& p : solidTexels) p |= 0xFF000000u;
+  const auto solid = picture(37, 23, solidTexels);  // every texel covers: nothing to blend
   const auto thin = picture(1, 23, std::vector<std::uint32_t>(noise.begin(), noise.begin() + 23));
   const auto flat = picture(37, 1, std::vector<std::uint32_t>(noise.begin(), noise.begin() + 37));
   std::vector<std::uint32_t> wideTexels(1100 * 3);
@@ -1292,6 +1295,8 @@ void drawEverything(Canvas& canvas) {
                        v(85, 20, -150, 2, 3, 0xE0D0C0), v(0, 20, -150 - creep, 0, 3, 0xE0D0C0));
             }
             canvas.drawTriangles3D(cell, floors.data(), 6, transparent);
+            // Drawn last, so that nothing hides where its spans end.
+            canvas.drawTriangles3D({solid.get(), 5, 3, 17, 11}, floors.data() + 6, 2, transparent);
           }
           std::vector<std::uint8_t> cov(53 * 9);
           for (std::size_t i = 0; i < cov.size(); ++i) cov[i] = static_cast<std::uint8_t>((i * 37) % 5 == 0 ? 0 : i * 13);
