@@ -28,8 +28,9 @@ inline int ceilClamped(double v, int lo, int hi) {
 //
 // Every product of two 0-255 values is divided by 255 with rounding to nearest:
 // round(x / 255) == (t + (t >> 8)) >> 8 with t = x + 128, exact for x up to
-// 65662, which covers every sum the blends below form. The vector kernels do
-// the very same operations lane by lane, so both paths give identical frames.
+// 65662, which covers every sum the blends below form. The vector kernels
+// find the very same values lane by lane (in 16-bit lanes, as the high half
+// of t * 257), so both paths give identical frames.
 constexpr u32 div255(u32 x) {
   x += 128;
   return (x + (x >> 8)) >> 8;

@@ -106,9 +106,8 @@ CANVAS_TARGET_AVX512 void filterRow(u32* dst, const u32* line, const FilterGroup
 }
 
 // fillTapsScalar for filtered taps of a picture at least two texels long,
-// eight pixels a step: lane j steps pixel j's quotient eight pixels at a time.
-// The scalar steps carry one pixel in two or so, at no pattern the processor
-// could foresee.
+// eight pixels a step: lane j steps pixel j's quotient eight pixels at a time,
+// where the scalar loop takes one pixel's step after another.
 CANVAS_TARGET_AVX512 inline void filteredTaps(TapSteps steps, int count, int size, int* i0, int* i1,
                                               u32* f) {
   alignas(64) i64 q[8], r[8];
@@ -147,6 +146,8 @@ CANVAS_WIDE_CODE_END
 
 }  // namespace wide
 
+// The filtered taps of a stretched box; AVX-512 only, the AVX2 set leaves
+// them to the scalar loop.
 struct FilteredTapsKernel {
   template <bool Wide>
   CANVAS_VECTOR_HELPER static bool run(const TapSteps& steps, int count, int size, int* i0, int* i1,
