@@ -539,9 +539,6 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
     }
     _mm512_store_si512(scratch.texels + k, s);
   }
-  // Filtering and colouring keep full alpha: a solid picture drawn without
-  // blending covers every pixel.
-  const bool covering = M == BlendMode::None && tv.solid;
   for (int i = first; i < end; ++i) {
     const int x0 = spans.x0[i], x1 = spans.x1[i];
     u32* row = pixels + spans.y[i] * kW;
@@ -557,15 +554,9 @@ CANVAS_WIDE_HELPER void finishBatch(u32* pixels, const Spans& spans, const vec::
           tinted.mrb = _mm512_loadu_si512(scratch.mrb + k);
           tinted.mag = _mm512_loadu_si512(scratch.mag + k);
         }
-        if (covering) {
-          putCovering<true>(row + x, x1 - x, s, tinted);
-        } else {
-          put<M, true>(row + x, x1 - x, s, tinted);
-        }
-      } else if (covering) {
-        putCovering<T == Tint::Constant>(row + x, x1 - x, s, sv);
+        put<M, true>(row + x, x1 - x, s, tinted, tv.solid);
       } else {
-        put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
+        put<M, T == Tint::Constant>(row + x, x1 - x, s, sv, tv.solid);
       }
     }
   }
@@ -672,9 +663,6 @@ struct PerspectiveSpansKernel {
     const RowSteps steps{_mm256_set1_ps(planes.dx[0]), _mm256_set1_ps(planes.dx[1]), _mm256_set1_ps(planes.dx[2]),
                          _mm256_set1_ps(planes.dx[3]), _mm256_set1_ps(planes.dx[4]), _mm256_set1_ps(planes.dx[5])};
     SpanScratch scratch;
-    // Filtering and colouring keep full alpha: a solid picture drawn without
-    // blending covers every pixel.
-    const bool covering = M == BlendMode::None && t.solid;
     for (int i = 0; i < spans.count; ++i) {
       const int x0 = spans.x0[i], x1 = spans.x1[i];
       const SpanStart start = starts.at(i);
@@ -705,15 +693,9 @@ struct PerspectiveSpansKernel {
           ShadeVectors tinted = sv;
           tinted.mrb = start.colourConstant ? splat(start.rb) : load8(scratch.mrb + k);
           tinted.mag = start.colourConstant ? splat(start.ag) : load8(scratch.mag + k);
-          if (covering) {
-            putCovering<true>(row + x, x1 - x, s, tinted);
-          } else {
-            put<M, true>(row + x, x1 - x, s, tinted);
-          }
-        } else if (covering) {
-          putCovering<T == Tint::Constant>(row + x, x1 - x, s, sv);
+          put<M, true>(row + x, x1 - x, s, tinted, tv.solid);
         } else {
-          put<M, T == Tint::Constant>(row + x, x1 - x, s, sv);
+          put<M, T == Tint::Constant>(row + x, x1 - x, s, sv, tv.solid);
         }
       }
     }

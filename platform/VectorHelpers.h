@@ -332,6 +332,18 @@ CANVAS_VECTOR_HELPER void putCovering(u32* dst, int n, __m256i s, const ShadeVec
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
 }
 
+// put, or putCovering for a solid picture drawn without blending: filtering
+// between texels of full alpha and colouring keep full alpha, so every
+// source pixel covers.
+template <BlendMode M, bool Tinted>
+CANVAS_VECTOR_HELPER void put(u32* dst, int n, __m256i s, const ShadeVectors& sv, bool solid) {
+  if (M == BlendMode::None && solid) {
+    putCovering<Tinted>(dst, n, s, sv);
+  } else {
+    put<M, Tinted>(dst, n, s, sv);
+  }
+}
+
 }  // namespace vec
 
 #endif  // CANVAS_AVX2

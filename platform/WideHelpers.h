@@ -141,6 +141,16 @@ CANVAS_WIDE_HELPER void putCovering(u32* dst, int n, __m512i s, const ShadeVecto
   }
 }
 
+// vec::put with `solid` on sixteen lanes.
+template <BlendMode M, bool Tinted>
+CANVAS_WIDE_HELPER void put(u32* dst, int n, __m512i s, const ShadeVectors& sv, bool solid) {
+  if (M == BlendMode::None && solid) {
+    putCovering<Tinted>(dst, n, s, sv);
+  } else {
+    put<M, Tinted>(dst, n, s, sv);
+  }
+}
+
 CANVAS_WIDE_CODE_END
 
 }  // namespace wide
