@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/Unit.h"
 
 namespace {
 
@@ -248,10 +247,7 @@ bool FloorMap::isVisibleBetween(double x1, double y1, double x2, double y2) cons
   return dy * dy + dx * dx < 128.0 * 128.0;
 }
 
-int FloorMap::moveUnit(Unit& unit, double oldX, double oldY) const {
-  double x = unit.x;
-  double y = unit.y;
-  const double r = unit.radius;
+int FloorMap::slideCircle(double& x, double& y, double r, double oldX, double oldY) const {
   const int col = static_cast<int>(x / kPixels);
   const int row = static_cast<int>(y / kPixels);
   const double offX = x - kPixels * col;
@@ -263,9 +259,8 @@ int FloorMap::moveUnit(Unit& unit, double oldX, double oldY) const {
   const int rowE = static_cast<int>((down ? y + r : y - r) / kPixels);
 
   if (cellKindAtPixel(static_cast<int>(x), static_cast<int>(y)) == kEmptyCell) {
-    unit.x = oldX;
-    unit.y = oldY;
-    unit.updateDepth();
+    x = oldX;
+    y = oldY;
     return 1;
   }
 
@@ -298,8 +293,5 @@ int FloorMap::moveUnit(Unit& unit, double oldX, double oldY) const {
     result |= upOrDown;
   }
 
-  unit.x = x;
-  unit.y = y;
-  unit.updateDepth();
   return result;
 }

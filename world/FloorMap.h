@@ -15,8 +15,6 @@
 
 #include "world/DrawList.h"
 
-class Unit;
-
 // A position on the floor in pixels.
 struct FloorPoint {
   double x = 0;
@@ -95,11 +93,11 @@ class FloorMap {
   // (Sight from the player is World::isVisibleFromPlayer.)
   // In a room and sharing a room bit with it, or closer than 128 pixels.
   bool isVisibleBetween(double x1, double y1, double x2, double y2) const;
-  // After the unit's position has changed from (oldX, oldY): keeps its body
-  // circle out of the walls. Bits of the result: 1 the centre had entered a
-  // wall and the step was undone; 2 stopped on the left, 8 on the right, 4
-  // above, 16 below.
-  int moveUnit(Unit& unit, double oldX, double oldY) const;
+  // After a body's centre has moved from (oldX, oldY) to (x, y): keeps its
+  // circle of radius r out of the walls, moving (x, y). Bits of the result: 1
+  // the centre had entered a wall and the step was undone; 2 stopped on the
+  // left, 8 on the right, 4 above, 16 below.
+  int slideCircle(double& x, double& y, double r, double oldX, double oldY) const;
 
   // ---- Exits (the generator and setCell use them; tests read them) ----
 

@@ -68,7 +68,7 @@ int Unit::move(double dx, double dy) {
   }
 
   if ((collisionFlags & kStopAtWalls) != 0 && world.floorMap != nullptr) {
-    const int stopped = world.floorMap->moveUnit(*this, oldX, oldY);
+    const int stopped = world.floorMap->slideCircle(x, y, radius, oldX, oldY);
     updateDepth();
     return stopped;
   }

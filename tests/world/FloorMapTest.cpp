@@ -374,7 +374,9 @@ class FloorMapMovement : public FloorMapWorld {
   int step(Unit& unit, double oldX, double oldY, double x, double y) {
     unit.x = x;
     unit.y = y;
-    return map().moveUnit(unit, oldX, oldY);
+    const int stopped = map().slideCircle(unit.x, unit.y, unit.radius, oldX, oldY);
+    unit.updateDepth();
+    return stopped;
   }
 };
 

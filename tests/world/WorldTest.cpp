@@ -120,12 +120,7 @@ TEST_F(WorldRecord, GeneratesAFloorPlacesTheHeroineAndStepsHerOnOpenCells) {
     for (int i = 0; i < 400; ++i) {
       const double oldX = heroine.x;
       const double oldY = heroine.y;
-      heroine.vx = step[0];
-      heroine.vy = step[1];
-      heroine.facing = -std::atan2(step[1], step[0]);
-      heroine.x += step[0];
-      heroine.y += step[1];
-      map.moveUnit(heroine, oldX, oldY);
+      heroine.move(step[0], step[1]);
       moved += heroine.x != oldX || heroine.y != oldY;
       ASSERT_NE(map.cellKindAtPixel(static_cast<int>(heroine.x), static_cast<int>(heroine.y)), kEmptyCell)
           << "step " << i << " of (" << step[0] << ", " << step[1] << ")";
