@@ -1,6 +1,6 @@
 #include "frame/GameMain.h"
 #include "platform/SdlHost.h"
-#include "scenes/ModeTitle.h"
+#include "scenes/title/ModeTitle.h"
 
 int main() {
   platform::SdlHost host;

@@ -15,8 +15,8 @@
 #include "FullPool.h"
 #include "HeapCount.h"
 #include "frame/ResourceCatalog.h"
-#include "world/BattleUnit.h"
-#include "world/MonsterList.h"
+#include "world/monsters/MonsterList.h"
+#include "world/units/BattleUnit.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "world/FloorMap.h"
-#include "world/FloorRenderer.h"
+#include "world/dungeon/FloorRenderer.h"
+#include "world/floor/FloorMap.h"
 
 namespace {
 

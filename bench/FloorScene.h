@@ -10,16 +10,16 @@
 #include "frame/Config.h"
 #include "frame/DX_Texture.h"
 #include "frame/ResourceCatalog.h"
+#include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "tools/FloorText.h"
-#include "frame/SaveData.h"
-#include "world/Character.h"
-#include "world/FloorMap.h"
-#include "world/FloorRenderer.h"
 #include "world/World.h"
+#include "world/dungeon/FloorRenderer.h"
+#include "world/floor/FloorMap.h"
+#include "world/heroine/Character.h"
 
 // One running floor of dungeon 2, built once for every benchmark of the run.
 class FloorScene {

@@ -8,8 +8,8 @@
 #include "FloorScene.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "world/EffectPool.h"
-#include "world/MasicCircle.h"
+#include "world/effects/EffectPool.h"
+#include "world/effects/MasicCircle.h"
 
 // The natural lifetimes of the map kinds, by spawn kind, to cycle the frames
 // through while the effects are kept endless.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "HeapCount.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
 
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/SafeFile.h"
+#include "platform/store/SafeFile.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "frame/ScreenContext.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
-#include "platform/SafeFile.h"
+#include "platform/store/SafeFile.h"
 
 namespace {
 

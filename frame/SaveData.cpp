@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/Platform.h"
-#include "platform/SafeFile.h"
+#include "platform/store/SafeFile.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
-#include "scenes/EventScriptRunner.h"
-#include "scenes/TextReader.h"
+#include "scenes/event/EventScriptRunner.h"
+#include "scenes/event/TextReader.h"
 
 namespace {
 

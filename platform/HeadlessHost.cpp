@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/SoundStore.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
+#include "platform/store/SoundStore.h"
 
 namespace platform {
 

@@ -7,15 +7,15 @@
 #include <map>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/FileStore.h"
-#include "platform/FontStore.h"
 #include "platform/Host.h"
-#include "platform/ImageStore.h"
 #include "platform/InstanceLock.h"
-#include "platform/KeptRotation.h"
 #include "platform/Random.h"
-#include "platform/SoundStore.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/KeptRotation.h"
+#include "platform/store/FileStore.h"
+#include "platform/store/FontStore.h"
+#include "platform/store/ImageStore.h"
+#include "platform/store/SoundStore.h"
 
 namespace platform {
 namespace {

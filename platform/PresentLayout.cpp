@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Canvas.h"
+#include "platform/render/Canvas.h"
 
 namespace platform {
 

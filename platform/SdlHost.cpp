@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Canvas.h"
 #include "platform/KeyCodes.h"
 #include "platform/PresentLayout.h"
-#include "platform/SoundStore.h"
+#include "platform/render/Canvas.h"
+#include "platform/store/SoundStore.h"
 
 namespace platform {
 namespace {

@@ -10,12 +10,12 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
-#include "scenes/ModeDungeon.h"
-#include "scenes/ModeEvent.h"
-#include "scenes/ModeTitle.h"
-#include "scenes/ModeViewMapName.h"
-#include "scenes/ModeVillage.h"
-#include "world/Character.h"
+#include "scenes/dungeon/ModeDungeon.h"
+#include "scenes/event/ModeEvent.h"
+#include "scenes/event/ModeViewMapName.h"
+#include "scenes/title/ModeTitle.h"
+#include "scenes/village/ModeVillage.h"
+#include "world/heroine/Character.h"
 
 namespace {
 

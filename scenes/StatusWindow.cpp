@@ -9,8 +9,8 @@
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
 #include "scenes/GameContext.h"
-#include "world/Character.h"
-#include "world/EquipItem.h"
+#include "world/heroine/Character.h"
+#include "world/items/EquipItem.h"
 
 namespace {
 

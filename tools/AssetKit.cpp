@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Canvas.h"
-#include "platform/FontStore.h"
-#include "platform/Image.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/Image.h"
+#include "platform/store/FontStore.h"
 
 namespace assetgen {
 

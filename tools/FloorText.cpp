@@ -4,12 +4,12 @@
 #include <sstream>
 #include <vector>
 
-#include "world/DungeonInfo.h"
-#include "world/FieldEffect.h"
-#include "world/FieldEffectList.h"
-#include "world/FloorGenerator.h"
-#include "world/FloorItemTable.h"
-#include "world/MonsterList.h"
+#include "world/dungeon/DungeonInfo.h"
+#include "world/dungeon/FloorGenerator.h"
+#include "world/items/FloorItemTable.h"
+#include "world/monsters/MonsterList.h"
+#include "world/traps/FieldEffect.h"
+#include "world/traps/FieldEffectList.h"
 
 namespace floortext {
 

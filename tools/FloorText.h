@@ -6,8 +6,8 @@
 #include <string>
 
 #include "frame/Camera.h"
-#include "world/FloorMap.h"
 #include "world/World.h"
+#include "world/floor/FloorMap.h"
 
 namespace floortext {
 

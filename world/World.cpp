@@ -1,7 +1,7 @@
 #include "world/World.h"
 
 #include "frame/Camera.h"
-#include "world/Character.h"
+#include "world/heroine/Character.h"
 
 World::~World() { releaseAll(); }
 

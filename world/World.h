@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "world/DungeonInfo.h"
-#include "world/FieldEffectList.h"
-#include "world/FloorItemTable.h"
-#include "world/FloorMap.h"
-#include "world/MonsterList.h"
+#include "world/dungeon/DungeonInfo.h"
+#include "world/floor/FloorMap.h"
+#include "world/items/FloorItemTable.h"
+#include "world/monsters/MonsterList.h"
+#include "world/traps/FieldEffectList.h"
 
 class BattleResources;
 class Camera;

@@ -24,14 +24,14 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
-#include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
-#include "scenes/ModeDungeon.h"
 #include "scenes/ModeMainGame.h"
-#include "world/Book.h"
-#include "world/Character.h"
-#include "world/ItemList.h"
+#include "scenes/dungeon/FirstMenuWindow.h"
+#include "scenes/dungeon/ModeDungeon.h"
 #include "world/World.h"
+#include "world/heroine/Character.h"
+#include "world/items/Book.h"
+#include "world/items/ItemList.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
-#include "scenes/ModeTitle.h"
+#include "scenes/title/ModeTitle.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "frame/HandleRegistry.h"
 #include "frame/ResourceCatalog.h"
 #include "platform/HeadlessHost.h"
-#include "platform/Image.h"
-#include "scenes/TextViewer.h"
+#include "platform/render/Image.h"
+#include "scenes/event/TextViewer.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "frame/ResourceCatalog.h"
-#include "platform/Image.h"
-#include "platform/SoundStore.h"
+#include "platform/render/Image.h"
+#include "platform/store/SoundStore.h"
 #include "support/TempFolder.h"
 
 namespace {

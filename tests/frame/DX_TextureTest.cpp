@@ -15,8 +15,8 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/SaveData.h"
 #include "platform/HeadlessHost.h"
-#include "platform/Image.h"
 #include "platform/Platform.h"
+#include "platform/render/Image.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -42,7 +42,7 @@
 #include "frame/SaveData.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
-#include "platform/SafeFile.h"
+#include "platform/store/SafeFile.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
-#include "platform/Image.h"
 #include "platform/Platform.h"
+#include "platform/render/Image.h"
 #include "support/Golden.h"
 #include "support/TempFolder.h"
 

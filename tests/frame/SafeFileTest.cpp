@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SafeFile.h"
+#include "platform/store/SafeFile.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "frame/InputBase.h"
 #include "frame/ResourceCatalog.h"
 #include "platform/HeadlessHost.h"
-#include "platform/Image.h"
 #include "platform/Platform.h"
+#include "platform/render/Image.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 

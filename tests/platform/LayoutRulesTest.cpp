@@ -1,6 +1,7 @@
 // The layering of the source tree, checked on every include line:
 // dependencies run one way, platform <- frame <- world <- scenes <- app, so
-// each layer can be built and tested without the ones above it. The media
+// each layer can be built and tested without the ones above it. A layer is
+// the first folder of a path; its families are the folders one step down. The media
 // library stays behind the platform layer: no other folder includes SDL, so
 // the game can be driven by the headless host and moved to another media
 // library in one place.
@@ -115,6 +116,20 @@ TEST(LayoutRules, EachFolderIncludesOnlyTheFoldersBelowIt) {
     offenders.push_back(where(line));
   }
   EXPECT_TRUE(offenders.empty()) << "includes against the layering: " << ::testing::PrintToString(offenders);
+}
+
+// Inside the world, the floor is the ground everything else stands on: the
+// map and its draw list know nothing of the units, items, effects and traps
+// on them, nor of the world record that gathers them, so a floor can be made,
+// printed and tested alone.
+TEST(LayoutRules, TheFloorIncludesNothingOfTheWorldAboveIt) {
+  const std::string floor = "world/floor/";
+  std::vector<std::string> offenders;
+  for (const IncludeLine& line : includeLines(PROJECT_SOURCE_DIR_PATH)) {
+    if (!line.file.starts_with(floor)) continue;
+    if (topFolder(line.included) == "world" && !line.included.starts_with(floor)) offenders.push_back(where(line));
+  }
+  EXPECT_TRUE(offenders.empty()) << "the floor includes what stands on it: " << ::testing::PrintToString(offenders);
 }
 
 TEST(LayoutRules, OnlyThePlatformLayerIncludesSdl) {

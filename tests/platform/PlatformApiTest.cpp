@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/HeadlessHost.h"
-#include "platform/Image.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "platform/render/Image.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "support/HeadlessGame.h"
 
 #include "frame/MessageWindow.h"
-#include "scenes/FirstMenuWindow.h"
 #include "scenes/GameContext.h"
+#include "scenes/dungeon/FirstMenuWindow.h"
 #include "world/IWorldHost.h"
 
 class MenuSceneHost : public IWorldHost {

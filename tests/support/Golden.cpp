@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/Image.h"
+#include "platform/render/Image.h"
 
 namespace testsupport {
 

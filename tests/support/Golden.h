@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/Canvas.h"
+#include "platform/render/Canvas.h"
 
 namespace testsupport {
 

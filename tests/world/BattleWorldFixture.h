@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "support/ScriptedRandom.h"
 #include "frame/Camera.h"
-#include "platform/Random.h"
 #include "frame/SaveData.h"
-#include "world/BattleUnit.h"
-#include "world/Character.h"
-#include "world/FloorMap.h"
+#include "platform/Random.h"
+#include "support/ScriptedRandom.h"
 #include "world/IWorldHost.h"
-#include "world/MonsterList.h"
 #include "world/World.h"
+#include "world/floor/FloorMap.h"
+#include "world/heroine/Character.h"
+#include "world/monsters/MonsterList.h"
+#include "world/units/BattleUnit.h"
 
 namespace battletest {
 

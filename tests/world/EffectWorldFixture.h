@@ -18,11 +18,11 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Random.h"
-#include "world/Character.h"
-#include "world/EffectPool.h"
-#include "world/FloorMap.h"
-#include "world/MonsterList.h"
 #include "world/World.h"
+#include "world/effects/EffectPool.h"
+#include "world/floor/FloorMap.h"
+#include "world/heroine/Character.h"
+#include "world/monsters/MonsterList.h"
 
 class EffectWorld : public HeadlessPlatformFixture {
  protected:

@@ -14,8 +14,8 @@
 #include "frame/ResourceCatalog.h"
 
 #include "platform/HeadlessHost.h"
-#include "platform/Image.h"
 #include "platform/Random.h"
+#include "platform/render/Image.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "tools/FloorText.h"

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "frame/Camera.h"
-#include "platform/Random.h"
 #include "frame/SaveData.h"
-#include "world/Character.h"
-#include "world/DungeonInfo.h"
-#include "world/FieldEffect.h"
-#include "world/FieldEffectList.h"
-#include "world/FloorGenerator.h"
-#include "world/FloorItemTable.h"
-#include "world/FloorMap.h"
+#include "platform/Random.h"
 #include "world/IWorldHost.h"
-#include "world/MonsterList.h"
-#include "world/Unit.h"
 #include "world/World.h"
+#include "world/dungeon/DungeonInfo.h"
+#include "world/dungeon/FloorGenerator.h"
+#include "world/floor/FloorMap.h"
+#include "world/heroine/Character.h"
+#include "world/items/FloorItemTable.h"
+#include "world/monsters/MonsterList.h"
+#include "world/traps/FieldEffect.h"
+#include "world/traps/FieldEffectList.h"
+#include "world/units/Unit.h"
 
 namespace {
 

@@ -1,0 +1,243 @@
+#include "platform/store/SoundStore.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Host.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMixingChannels = 64;
+
+bool decoderOpen = false;
+
+// Starts SDL's audio and the mixer on the given driver (nullptr: SDL's own
+// choice); on failure leaves nothing running.
+bool startAudio(const char* driver, std::string& error) {
+  if (driver != nullptr) {
+    // Overrides SDL_AUDIODRIVER from the environment too, for this start only.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+  }
+  const bool subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (driver != nullptr) {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (!subsystemStarted) {
+    error = std::string("no sound output: ") + SDL_GetError();
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = std::string("no sound output: ") + Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_AllocateChannels(kMixingChannels);
+  return true;
+}
+
+// The clip's playing time from its decoded size in the mixer's output format.
+int lengthInMilliseconds(const Mix_Chunk& chunk) {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    return 0;
+  }
+  const std::uint64_t bytesPerFrame =
+      static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<std::uint64_t>(channels);
+  const std::uint64_t frames = chunk.alen / bytesPerFrame;
+  return static_cast<int>(frames * 1000 / static_cast<std::uint64_t>(frequency));
+}
+
+// The mixer converts a sound to the output format in a buffer sized for the
+// worst case of the conversion, often several times what the result needs,
+// and keeps it so. The spare end is handed back.
+void giveBackSpareRoom(Mix_Chunk& chunk) {
+  if (chunk.allocated == 0 || chunk.abuf == nullptr || chunk.alen == 0) {
+    return;
+  }
+  if (void* tight = SDL_realloc(chunk.abuf, chunk.alen)) {
+    chunk.abuf = static_cast<Uint8*>(tight);
+  }
+}
+
+}  // namespace
+
+bool openSoundDecoder(bool realDevice, std::string& error) {
+  if (decoderOpen) {
+    return true;
+  }
+  std::string realError;
+  if (realDevice && startAudio(nullptr, realError)) {
+    decoderOpen = true;
+    return true;
+  }
+  std::string silentError;
+  decoderOpen = startAudio("dummy", silentError);
+  if (!decoderOpen) {
+    error = realError.empty() ? silentError : realError + "; " + silentError;
+  }
+  return decoderOpen;
+}
+
+void closeSoundDecoder() {
+  if (!decoderOpen) {
+    return;
+  }
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  decoderOpen = false;
+}
+
+struct SoundStore::Sound {
+  Mix_Chunk* chunk = nullptr;
+  Mix_Music* music = nullptr;
+  SoundClip clip;
+  int volume = 255;
+  std::vector<int> voices;  // the host's voice per slot, -1 for none yet
+  std::size_t nextVoice = 0;
+
+  ~Sound() {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (music != nullptr) Mix_FreeMusic(music);
+  }
+};
+
+SoundStore::SoundStore() = default;
+
+SoundStore::~SoundStore() { freeAll(); }
+
+void SoundStore::attach(Host* host) {
+  if (host == nullptr) {
+    for (auto& [handle, sound] : sounds_) {
+      stopVoices(*sound);
+    }
+    freeAll();
+    nextHandle_ = 1;
+  }
+  host_ = host;
+}
+
+int SoundStore::load(const std::string& path, int voices) {
+  if (!decoderOpen) {
+    return -1;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (chunk == nullptr) {
+    return -1;
+  }
+  giveBackSpareRoom(*chunk);
+  const int handle = nextHandle_++;
+  auto sound = std::make_unique<Sound>();
+  sound->chunk = chunk;
+  sound->clip = SoundClip{chunk, lengthInMilliseconds(*chunk), handle};
+  sound->voices.assign(static_cast<std::size_t>(std::max(voices, 1)), -1);
+  sounds_[handle] = std::move(sound);
+  return handle;
+}
+
+int SoundStore::loadMusic(const std::string& path) {
+  if (!decoderOpen) {
+    return -1;
+  }
+  // Told by its content, as effects are, not by the file's name.
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) {
+    return -1;
+  }
+  Mix_Music* music = Mix_LoadMUS_RW(file, 1);
+  if (music == nullptr) {
+    return -1;
+  }
+  const double seconds = Mix_MusicDuration(music);
+  const int handle = nextHandle_++;
+  auto sound = std::make_unique<Sound>();
+  sound->music = music;
+  sound->clip = SoundClip{nullptr, seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0, handle, music};
+  sound->voices.assign(1, -1);
+  sounds_[handle] = std::move(sound);
+  return handle;
+}
+
+int SoundStore::setVolume(int handle, int volume) {
+  Sound* sound = find(handle);
+  if (sound == nullptr) {
+    return -1;
+  }
+  sound->volume = std::clamp(volume, 0, 255);
+  return 0;
+}
+
+int SoundStore::play(int handle, PlayKind kind) {
+  Sound* sound = find(handle);
+  if (sound == nullptr || host_ == nullptr) {
+    return -1;
+  }
+  int& voice = sound->voices[sound->nextVoice];
+  sound->nextVoice = (sound->nextVoice + 1) % sound->voices.size();
+  if (voice >= 0 && host_->voicePlaying(voice)) {
+    host_->stopVoice(voice);
+  }
+  voice = host_->startVoice(sound->clip, kind == PlayKind::Loop, sound->volume);
+  return voice >= 0 ? 0 : -1;
+}
+
+int SoundStore::isPlaying(int handle) {
+  Sound* sound = find(handle);
+  if (sound == nullptr) {
+    return -1;
+  }
+  if (host_ == nullptr) {
+    return 0;
+  }
+  const auto playing = [this](int voice) { return voice >= 0 && host_->voicePlaying(voice); };
+  return std::any_of(sound->voices.begin(), sound->voices.end(), playing) ? 1 : 0;
+}
+
+int SoundStore::stop(int handle) {
+  Sound* sound = find(handle);
+  if (sound == nullptr) {
+    return -1;
+  }
+  stopVoices(*sound);
+  return 0;
+}
+
+int SoundStore::remove(int handle) {
+  Sound* sound = find(handle);
+  if (sound == nullptr) {
+    return -1;
+  }
+  stopVoices(*sound);
+  sounds_.erase(handle);
+  return 0;
+}
+
+SoundStore::Sound* SoundStore::find(int handle) {
+  const auto found = sounds_.find(handle);
+  return found == sounds_.end() ? nullptr : found->second.get();
+}
+
+void SoundStore::stopVoices(Sound& sound) {
+  for (int& voice : sound.voices) {
+    if (voice >= 0 && host_ != nullptr && host_->voicePlaying(voice)) {
+      host_->stopVoice(voice);
+    }
+    voice = -1;
+  }
+}
+
+// Frees without asking the host: at shut-down the host may be gone already,
+// and the mixer silences a chunk's channels itself when it frees it.
+void SoundStore::freeAll() { sounds_.clear(); }
+
+}  // namespace platform

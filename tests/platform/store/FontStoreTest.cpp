@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Canvas.h"
+#include "platform/store/FontStore.h"
+#include "support/Golden.h"
+
+namespace {
+
+using platform::Canvas;
+using platform::FontStore;
+
+const char* const kSample = "くるみ ATK : 12 ゲームオーバー";
+constexpr int kRowSizes[] = {12, 16, 20, 24};
+
+struct InkBox {
+  int left = Canvas::kWidth, top = Canvas::kHeight, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+
+// The box around every pixel that is not black.
+InkBox inkOf(const Canvas& canvas) {
+  InkBox box;
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) {
+      if (canvas.pixel(x, y) != 0) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+    }
+  }
+  return box;
+}
+
+// Canvases are large; keep them off the stack.
+std::unique_ptr<Canvas> blankCanvas() {
+  auto canvas = std::make_unique<Canvas>();
+  canvas->clear(0);
+  return canvas;
+}
+
+bool samePixels(const Canvas& a, const Canvas& b) {
+  return std::equal(a.pixels(), a.pixels() + Canvas::kWidth * Canvas::kHeight, b.pixels());
+}
+
+class FontStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(fonts_.open(platform::findFontFile(), error)) << error;
+  }
+
+  FontStore fonts_;
+};
+
+TEST(FindFontFile, NamesAnInstalledGothicFace) {
+  const std::string file = platform::findFontFile();
+  ASSERT_FALSE(file.empty()) << "install the Debian package fonts-ipafont-gothic";
+  EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+}
+
+TEST(FontStoreOpen, AMissingFontFileTellsWhatToInstall) {
+  for (const char* file : {"/nonexistent/font.ttf", ""}) {
+    FontStore fonts;
+    std::string error;
+    EXPECT_FALSE(fonts.open(file, error)) << file;
+    EXPECT_NE(error.find("fonts-ipafont-gothic"), std::string::npos) << error;
+    EXPECT_FALSE(fonts.isOpen());
+  }
+}
+
+TEST(FontStoreOpen, AFontCreatedBeforeOpeningWorksOnceOpen) {
+  FontStore fonts;
+  const int handle = fonts.create(16);
+  ASSERT_GT(handle, 0);
+  auto canvas = blankCanvas();
+  EXPECT_EQ(fonts.draw(*canvas, 0, 0, "ATK", 0xFFFFFF, handle), -1);
+  EXPECT_EQ(fonts.width("ATK", 3, handle), -1);
+
+  std::string error;
+  ASSERT_TRUE(fonts.open(platform::findFontFile(), error)) << error;
+  EXPECT_EQ(fonts.draw(*canvas, 0, 0, "ATK", 0xFFFFFF, handle), 0);
+  EXPECT_FALSE(inkOf(*canvas).empty());
+  EXPECT_GT(fonts.width("ATK", 3, handle), 0);
+}
+
+TEST_F(FontStoreTest, AClosedStoreRefusesEverything) {
+  const int handle = fonts_.create(16);
+  ASSERT_GT(handle, 0);
+  fonts_.close();
+  auto canvas = blankCanvas();
+  EXPECT_FALSE(fonts_.isOpen());
+  EXPECT_EQ(fonts_.create(16), -1);
+  EXPECT_EQ(fonts_.draw(*canvas, 0, 0, "ATK", 0xFFFFFF, handle), -1);
+  EXPECT_EQ(fonts_.width("ATK", 3, handle), -1);
+  EXPECT_EQ(fonts_.remove(handle), -1);
+  EXPECT_TRUE(inkOf(*canvas).empty());
+}
+
+TEST_F(FontStoreTest, UnknownHandlesDrawNothingAndAnswerMinusOne) {
+  const int removed = fonts_.create(16);
+  ASSERT_EQ(fonts_.remove(removed), 0);
+  auto canvas = blankCanvas();
+  for (int handle : {0, -1, removed, 999}) {
+    SCOPED_TRACE(handle);
+    EXPECT_EQ(fonts_.draw(*canvas, 0, 0, "ATK", 0xFFFFFF, handle), -1);
+    EXPECT_EQ(fonts_.width("ATK", 3, handle), -1);
+    EXPECT_EQ(fonts_.remove(handle), -1);
+  }
+  EXPECT_TRUE(inkOf(*canvas).empty());
+  EXPECT_EQ(fonts_.create(0), -1);
+}
+
+// Rows of text are stacked `size` pixels apart, so the ink of a row must stay
+// inside it, and the face should fill most of it.
+TEST_F(FontStoreTest, TextStaysInsideItsRowFromTheTopLeftCorner) {
+  const std::string text = std::string(kSample) + " gjpqy Éj";
+  int previousWidth = 0;
+  for (int size : kRowSizes) {
+    SCOPED_TRACE(size);
+    const int handle = fonts_.create(size);
+    auto canvas = blankCanvas();
+    const int x = 10;
+    const int y = 100;
+    ASSERT_EQ(fonts_.draw(*canvas, x, y, text.c_str(), 0xFFFFFF, handle), 0);
+    const int width = fonts_.width(text.c_str(), static_cast<int>(text.size()), handle);
+    const InkBox ink = inkOf(*canvas);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.top, y);
+    EXPECT_LT(ink.bottom, y + size);
+    EXPECT_GE(ink.bottom - ink.top + 1, size * 3 / 4);
+    EXPECT_GE(ink.left, x);
+    EXPECT_LT(ink.right, x + width);
+    EXPECT_GT(width, previousWidth);
+    previousWidth = width;
+  }
+}
+
+TEST_F(FontStoreTest, TextIsPaintedInItsColourWithWhiteForMinusOne) {
+  const int handle = fonts_.create(24);
+  struct Case {
+    std::uint32_t colour;
+    std::uint32_t painted;
+  };
+  for (const Case c : {Case{0x3366CC, 0x3366CC}, Case{0xFFFFFFFF, 0xFFFFFF}}) {
+    SCOPED_TRACE(c.colour);
+    auto canvas = blankCanvas();
+    ASSERT_EQ(fonts_.draw(*canvas, 0, 0, "■", c.colour, handle), 0);
+    // The square's inside is fully covered; its anti-aliased rim is darker.
+    std::uint32_t brightest = 0;
+    int brighterThanTheColour = 0;
+    for (int i = 0; i < Canvas::kWidth * Canvas::kHeight; ++i) {
+      const std::uint32_t p = canvas->pixels()[i];
+      for (int shift : {0, 8, 16}) {
+        brighterThanTheColour += (p >> shift & 0xFF) > (c.painted >> shift & 0xFF) ? 1 : 0;
+      }
+      brightest = std::max(brightest, p);
+    }
+    EXPECT_EQ(brighterThanTheColour, 0);
+    EXPECT_EQ(brightest, c.painted);
+  }
+}
+
+TEST_F(FontStoreTest, EmptyTextDrawsNothingAndMeasuresZero) {
+  const int handle = fonts_.create(16);
+  auto canvas = blankCanvas();
+  EXPECT_EQ(fonts_.draw(*canvas, 0, 0, "", 0xFFFFFF, handle), 0);
+  EXPECT_EQ(fonts_.draw(*canvas, 0, 0, nullptr, 0xFFFFFF, handle), 0);
+  EXPECT_TRUE(inkOf(*canvas).empty());
+  EXPECT_EQ(fonts_.width("", 0, handle), 0);
+  EXPECT_EQ(fonts_.width("ATK", 0, handle), 0);
+  EXPECT_EQ(fonts_.width("ATK", -3, handle), 0);
+  EXPECT_EQ(fonts_.width(nullptr, 5, handle), 0);
+}
+
+TEST_F(FontStoreTest, WidthMeasuresOnlyTheFirstBytesUpToTheTextsEnd) {
+  const int handle = fonts_.create(16);
+  const char* text = "ATK : 12";
+  EXPECT_EQ(fonts_.width(text, 3, handle), fonts_.width("ATK", 3, handle));
+  EXPECT_LT(fonts_.width(text, 3, handle), fonts_.width(text, 8, handle));
+  EXPECT_EQ(fonts_.width(text, 100, handle), fonts_.width(text, 8, handle));
+}
+
+// Lines read from files are cut at 255 bytes, which can split a character;
+// such text, and text with stray bytes, must draw and measure as its whole,
+// well-formed characters.
+TEST_F(FontStoreTest, CutAndMalformedTextDrawsAsItsWellFormedCharacters) {
+  std::string longLine = "a";
+  for (int i = 0; i < 85; ++i) longLine += "く";
+  std::string longLineWhole = "a";
+  for (int i = 0; i < 84; ++i) longLineWhole += "く";
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string wellFormed;
+  };
+  const Case cases[] = {
+      {"255-byte cut through a character", longLine.substr(0, 255), longLineWhole},
+      {"cut after one of three bytes", "ゲーム\xE3", "ゲーム"},
+      {"cut after two of three bytes", "ゲーム\xE3\x81", "ゲーム"},
+      {"cut after three of four bytes", "ATK\xF0\x9F\x98", "ATK"},
+      {"invalid byte", "AT\xFFK", "ATK"},
+      {"stray continuation byte", std::string("\x80") + "ATK", "ATK"},
+      {"overlong slash", "A\xC0\xAFTK", "ATK"},
+      {"surrogate half", "A\xED\xA0\x80TK", "ATK"},
+      {"lead byte followed by text", "A\xE3TK", "ATK"},
+      {"nothing well-formed", "\xFF\xFE", ""},
+  };
+  const int handle = fonts_.create(16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drawn = blankCanvas();
+    auto expected = blankCanvas();
+    EXPECT_EQ(fonts_.draw(*drawn, 4, 4, c.text.c_str(), 0xFFFFFF, handle), 0);
+    fonts_.draw(*expected, 4, 4, c.wellFormed.c_str(), 0xFFFFFF, handle);
+    EXPECT_TRUE(samePixels(*drawn, *expected));
+    EXPECT_EQ(fonts_.width(c.text.c_str(), static_cast<int>(c.text.size()), handle),
+              fonts_.width(c.wellFormed.c_str(), static_cast<int>(c.wellFormed.size()), handle));
+  }
+  EXPECT_EQ(fonts_.width(longLine.c_str(), 255, handle),
+            fonts_.width(longLineWhole.c_str(), static_cast<int>(longLineWhole.size()), handle));
+}
+
+TEST(WholeCharacterPrefix, EndsOnTheLastWholeCharacter) {
+  struct Case {
+    const char* text;
+    int byteLength;
+    int expected;
+  };
+  const Case cases[] = {
+      {"", 0, 0},
+      {"ATK", 2, 2},
+      {"ATK", -1, 0},
+      {"く", 1, 0},
+      {"く", 2, 0},
+      {"く", 3, 3},
+      {"aくa", 3, 1},
+      {"aくa", 5, 5},
+      {"\xF0\x9F\x98\x80", 3, 0},
+      {"\xF0\x9F\x98\x80", 4, 4},
+      // Bytes that start no character are whole on their own: drawing skips
+      // them, and cutting there loses nothing.
+      {"A\xFFz", 2, 2},
+      {"A\x80", 2, 2},
+      {"A\xE3z", 3, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::wholeCharacterPrefix(c.text, c.byteLength), c.expected)
+        << '"' << c.text << "\" cut at " << c.byteLength;
+  }
+  EXPECT_EQ(platform::wholeCharacterPrefix(nullptr, 4), 0);
+}
+
+TEST_F(FontStoreTest, AStringDrawnAgainIsNotRasterisedAgain) {
+  const int handle = fonts_.create(16);
+  auto canvas = blankCanvas();
+  const int rendersBefore = fonts_.cacheCounts().renders;
+  for (int frame = 0; frame < 50; ++frame) {
+    fonts_.draw(*canvas, 0, 0, kSample, 0xFFFFFF, handle);
+    fonts_.width(kSample, static_cast<int>(std::strlen(kSample)), handle);
+  }
+  EXPECT_EQ(fonts_.cacheCounts().renders, rendersBefore + 1);
+}
+
+TEST_F(FontStoreTest, TheCacheIsBoundedAndForgetsARemovedFont) {
+  const int kept = fonts_.create(12);
+  const int removed = fonts_.create(16);
+  auto canvas = blankCanvas();
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = "HP " + std::to_string(i);
+    fonts_.draw(*canvas, 0, 0, text.c_str(), 0xFFFFFF, removed);
+  }
+  const int full = fonts_.cacheCounts().cachedStrings;
+  EXPECT_GE(full, 256);
+  EXPECT_LE(full, 512);
+
+  fonts_.draw(*canvas, 0, 0, "MP", 0xFFFFFF, kept);
+  EXPECT_EQ(fonts_.remove(removed), 0);
+  EXPECT_EQ(fonts_.cacheCounts().cachedStrings, 1);
+}
+
+using FontStoreGolden = FontStoreTest;
+
+TEST_F(FontStoreGolden, JapaneseTextInEverySizeMatchesTheGoldenImage) {
+  auto canvas = std::make_unique<Canvas>();
+  canvas->clear(0x101828);
+  int y = 8;
+  for (int size : kRowSizes) {
+    const int handle = fonts_.create(size);
+    for (std::uint32_t colour : {0xFFFFFFu, 0xFFC040u}) {
+      ASSERT_EQ(fonts_.draw(*canvas, 8, y, kSample, colour, handle), 0);
+      y += size + 4;
+    }
+  }
+  EXPECT_TRUE(testsupport::matchesGolden(*canvas, "text_sizes"));
+}
+
+}  // namespace
