@@ -269,7 +269,9 @@ void SaveData::loadBytes(std::span<const std::uint8_t> bytes, RecordCheck check)
     readAsNewGame(damage);
     return;
   }
-  for (const std::string& mend : mends) std::fprintf(stderr, "The save file %s holds %s.\n", path.c_str(), mend.c_str());
+  for (const std::string& mend : mends) {
+    std::fprintf(stderr, "The save file %s holds %s.\n", path.c_str(), mend.c_str());
+  }
 }
 
 // Renames the damaged file out of the way of the first write over it. False

@@ -287,7 +287,8 @@ std::string Character::checkRecord(SaveRecord& record, std::vector<std::string>&
   }
   // Play levels her up as soon as her EXP reaches the threshold.
   if (record.exp >= record.expToNext) {
-    return "EXP " + std::to_string(record.exp) + " of a level that ends at " + std::to_string(record.expToNext);
+    return "EXP " + std::to_string(record.exp) + " of a level that ends at " +
+           std::to_string(record.expToNext);
   }
 
   // Past their range only: a clamp gives back at least what she earned.
@@ -308,7 +309,9 @@ std::string Character::checkRecord(SaveRecord& record, std::vector<std::string>&
       {"SPD", record.spd, statRange(kNewGameSpd, kSpdGain)},
       {"HIT", record.hit, statRange(kNewGameHit, StatGain{0, 1.0, 0.0})},
   };
-  for (const auto& stat : stats) clampField(stat.value, stat.range.lowest, stat.range.highest, stat.name, mends);
+  for (const auto& stat : stats) {
+    clampField(stat.value, stat.range.lowest, stat.range.highest, stat.name, mends);
+  }
   return {};
 }
 

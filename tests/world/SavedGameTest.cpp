@@ -88,13 +88,22 @@ TEST_F(SavedGame, WhatPlayWritesLoadsAndIsWrittenAgainUnchanged) {
     Character& h = makeHeroine();
     for (int step = 0; step < 300; ++step) {
       switch (upTo(7)) {
-        case 0: h.gainExp(1 + upTo(20 * h.level * h.level), true); break;
-        case 1: h.raiseMaxHp(upTo(30) * h.maxHp / 100.0, false); break;
-        case 2: h.hp -= upTo(h.maxHp + 20) + upTo(9) / 10.0; break;  // a blow; she may fall
-        case 3: h.changeTp(upTo(300) - 150 + upTo(9) / 10.0, false); break;
+        case 0:
+          h.gainExp(1 + upTo(20 * h.level * h.level), true);
+          break;
+        case 1:
+          h.raiseMaxHp(upTo(30) * h.maxHp / 100.0, false);
+          break;
+        case 2:
+          h.hp -= upTo(h.maxHp + 20) + upTo(9) / 10.0;
+          break;  // a blow; she may fall
+        case 3:
+          h.changeTp(upTo(300) - 150 + upTo(9) / 10.0, false);
+          break;
         case 4:
           if (h.bag.items.size() < CharacterBag::kCapacity) {
-            h.bag.items.push_back(createItem(*world, kItems[static_cast<std::size_t>(upTo(static_cast<int>(kItems.size()) - 1))]));
+            h.bag.items.push_back(createItem(
+                *world, kItems[static_cast<std::size_t>(upTo(static_cast<int>(kItems.size()) - 1))]));
           }
           break;
         case 5: {
@@ -119,7 +128,9 @@ TEST_F(SavedGame, WhatPlayWritesLoadsAndIsWrittenAgainUnchanged) {
           }
           break;
         }
-        default: h.resetState(); break;
+        default:
+          h.resetState();
+          break;
       }
     }
     const Bytes written = storeHeroine();
@@ -186,13 +197,15 @@ TEST_F(SavedGame, EachBadFieldMakesTheRecordDamagedOrIsClamped) {
       {"TP -0.5", [](SaveRecord& r) { r.tp = -0.5; }, Clamped, "TP -0.5, outside 0-100; it is read as 0",
        [](const SaveRecord& r) { return r.tp == 0; }},
       {"HP 2^31-1", [](SaveRecord& r) { r.hp = kIntMax; }, Clamped,
-       "HP 2147483647, above the maximum HP 33; it is read as 33", [](const SaveRecord& r) { return r.hp == 33; }},
+       "HP 2147483647, above the maximum HP 33; it is read as 33",
+       [](const SaveRecord& r) { return r.hp == 33; }},
       {"EXP -2^31", [](SaveRecord& r) { r.exp = kIntMin; }, Clamped,
        "EXP -2147483648, outside 0-20; it is read as 0", [](const SaveRecord& r) { return r.exp == 0; }},
       {"total EXP below the EXP", [](SaveRecord& r) { r.totalExp = -7; }, Clamped,
        "total EXP -7, below the EXP 2 of her level; it is read as 2",
        [](const SaveRecord& r) { return r.totalExp == 2; }},
-      {"ATK 1e300", [](SaveRecord& r) { r.atk = 1e300; }, Clamped, "ATK 1e+300, outside 3-268.5; it is read as 268.5",
+      {"ATK 1e300", [](SaveRecord& r) { r.atk = 1e300; }, Clamped,
+       "ATK 1e+300, outside 3-268.5; it is read as 268.5",
        [](const SaveRecord& r) { return r.atk == 268.5; }},
       {"DEF 0", [](SaveRecord& r) { r.def = 0; }, Clamped, "DEF 0, outside 3-268.5; it is read as 3",
        [](const SaveRecord& r) { return r.def == 3; }},
