@@ -181,12 +181,12 @@ SaveData& SaveData::instance() {
   return saveData;
 }
 
-void SaveData::open(const std::string& chosenPath, bool loadIt) {
+void SaveData::open(const std::string& chosenPath, bool loadIt, RecordCheck check) {
   path = chosenPath;
   // A new game chosen over a slot replaces it on purpose.
   damagedPath_.clear();
   if (loadIt) {
-    load();
+    load(check);
   } else {
     reset();
   }
@@ -216,7 +216,7 @@ void SaveData::readAsNewGame(const std::string& reason) {
   reset();
 }
 
-void SaveData::load() {
+void SaveData::load(RecordCheck check) {
   damagedPath_.clear();
   const int handle = OpenFileForReading(path.c_str());
   if (handle == 0) {
@@ -229,10 +229,10 @@ void SaveData::load() {
   const int placed = ReadFileBlock(bytes.data(), static_cast<int>(SaveRecord::kSize), handle);
   CloseReadFile(handle);
   if (placed != static_cast<int>(SaveRecord::kSize)) bytes.clear();
-  loadBytes(bytes);
+  loadBytes(bytes, check);
 }
 
-void SaveData::loadBytes(std::span<const std::uint8_t> bytes) {
+void SaveData::loadBytes(std::span<const std::uint8_t> bytes, RecordCheck check) {
   damagedPath_.clear();
   // A short file must not leave the record as it was: that would carry the
   // game held in memory (another slot's, perhaps) over to this file.
@@ -261,6 +261,16 @@ void SaveData::loadBytes(std::span<const std::uint8_t> bytes) {
                    path.c_str(), static_cast<int>(*index));
       *index = -1;
     }
+  }
+  if (check == nullptr) return;
+  std::vector<std::string> mends;
+  const std::string damage = check(record, mends);
+  if (!damage.empty()) {
+    readAsNewGame(damage);
+    return;
+  }
+  for (const std::string& mend : mends) {
+    std::fprintf(stderr, "The save file %s holds %s.\n", path.c_str(), mend.c_str());
   }
 }
 

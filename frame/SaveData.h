@@ -94,22 +94,32 @@ struct SaveRecord {
   void fromBytes(std::span<const std::uint8_t, kSize> in);
 };
 
+// The game's own rules for a record, beyond its form: which floors each
+// dungeon has and what the heroine's stats may be, which only the world
+// knows; whoever continues a game hands them to the load. A check answers why
+// the record cannot be a game's (empty when it can), and may clamp a field
+// that only lies past its range, adding to `mends` a line that says so.
+using RecordCheck = std::string (*)(SaveRecord& record, std::vector<std::string>& mends);
+
 class SaveData {
  public:
   static SaveData& instance();
 
-  // Chooses the save file; then loads it, or starts a fresh game under it.
-  void open(const std::string& path, bool load);
+  // Chooses the save file; then loads it (with `check`, if any), or starts a
+  // fresh game under it.
+  void open(const std::string& path, bool load, RecordCheck check = nullptr);
   // A fresh game: dungeon 1, floor 1, no flags, no player, the default scores.
   void reset();
   // As at program start: no file chosen and an empty record.
   void clear();
   // Reads the chosen file. A missing, short or damaged file gives a fresh record;
-  // a damaged one is told on standard error.
-  void load();
+  // a damaged one is told on standard error, and so is each field clamped.
+  // Beyond the record's form (format tag, location, floor 1-999, worn
+  // indexes) a field is only checked by `check`.
+  void load(RecordCheck check = nullptr);
   // `load` past the reading: takes the file's bytes (only the first kSize
   // count) with the same checks and messages.
-  void loadBytes(std::span<const std::uint8_t> bytes);
+  void loadBytes(std::span<const std::uint8_t> bytes, RecordCheck check = nullptr);
   // Whether the last load found the chosen file damaged and it is not yet
   // kept aside.
   bool damaged() const { return !damagedPath_.empty(); }

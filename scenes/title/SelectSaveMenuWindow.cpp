@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/SaveData.h"
+#include "world/SavedGame.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void SelectSaveMenuWindow::onDecide(int decidedPage, int choice) {
       errorSound.play(platform::PlayKind::Once);
       return;
     }
-    SaveData::instance().open(file, true);
+    SaveData::instance().open(file, true, checkSavedGame);
   } else {
     // A new game in this slot: whatever the file holds is overwritten at the
     // next save.

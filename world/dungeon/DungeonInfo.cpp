@@ -1,5 +1,6 @@
 #include "world/dungeon/DungeonInfo.h"
 
+#include <algorithm>
 #include <array>
 
 #include "frame/ResourceCatalog.h"
@@ -17,6 +18,16 @@ constexpr std::array<DungeonFacts, 4> kDungeons{{
     {3, "北の洞窟", 15, false, DungeonFacts::BossFloors::LastFloor},
     {4, "大☆迷☆宮", 999, false, DungeonFacts::BossFloors::EveryTenth},
 }};
+
+// The dungeon whose run may start deeper than floor 1.
+constexpr int kDeepStartDungeon = 4;
+
+const DungeonFacts* factsOf(int id) {
+  for (const DungeonFacts& row : kDungeons) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
 
 // Two chances in three for the first choice.
 AssetId randomChoice(AssetId first, AssetId second) { return GetRandomUpTo(2) != 0 ? first : second; }
@@ -96,11 +107,29 @@ const ResourceEntry* once(SaveRecord& record, SaveRecord::Event event, AssetId t
 
 }  // namespace
 
-const DungeonFacts* DungeonInfo::facts() const {
-  for (const DungeonFacts& row : kDungeons) {
-    if (row.id == id) return &row;
+const DungeonFacts* DungeonInfo::facts() const { return factsOf(id); }
+
+std::string DungeonInfo::checkRecord(SaveRecord& record, std::vector<std::string>& mends) {
+  // In the village the floor is where the last run ended, any dungeon's.
+  int lastFloor = 0;
+  if (record.location == 0) {
+    for (const DungeonFacts& row : kDungeons) lastFloor = std::max(lastFloor, row.lastFloor);
+  } else if (const DungeonFacts* row = factsOf(record.location)) {
+    lastFloor = row->lastFloor;
   }
-  return nullptr;
+  if (record.floor < 1 || record.floor > lastFloor) {
+    return "location " + std::to_string(record.location) + ", floor " + std::to_string(record.floor);
+  }
+  // Every start floor from 1 up is one the player earned, none lies deeper
+  // than the last floor, and the start floor departs from 1 at the least.
+  const int deepest = factsOf(kDeepStartDungeon)->lastFloor;
+  if (record.maxStartFloor < 1 || record.maxStartFloor > deepest) {
+    const int clamped = std::clamp(record.maxStartFloor, 1, deepest);
+    mends.push_back("highest start floor " + std::to_string(record.maxStartFloor) + ", outside 1-" +
+                    std::to_string(deepest) + "; it is read as " + std::to_string(clamped));
+    record.maxStartFloor = clamped;
+  }
+  return {};
 }
 
 std::string DungeonInfo::name() const {
@@ -177,8 +206,9 @@ const ResourceEntry* DungeonInfo::takeEvent(int moment, int floor) const {
         case 2: return isBossFloor(floor + 1) ? once(record, Event::Dungeon2Boss, AssetId::Dungeon2BossText) : nullptr;
         case 3: return isBossFloor(floor + 1) ? once(record, Event::Dungeon3Boss, AssetId::Dungeon3BossText) : nullptr;
         case 4:
-          // Dungeon 4 has no story here; it remembers how deep the next run may start.
-          record.maxStartFloor = floor + 1;
+          // Dungeon 4 has no story here; it remembers how deep the next run
+          // may start, never past the floor the loader takes.
+          record.maxStartFloor = std::clamp(floor, 0, facts()->lastFloor - 1) + 1;
           return nullptr;
         default: return nullptr;
       }

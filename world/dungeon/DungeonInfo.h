@@ -6,10 +6,12 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "world/items/ItemId.h"
 
 struct ResourceEntry;
+struct SaveRecord;
 
 // Which layout rules the floor generator applies to a floor.
 enum class FloorKind : int {
@@ -53,6 +55,11 @@ class DungeonInfo {
 
   // The table row of this dungeon; nullptr for an id outside 1-4.
   const DungeonFacts* facts() const;
+
+  // The load's check of where a record continues (see RecordCheck): a floor
+  // that its dungeon does not have (in the village, one no dungeon has) makes
+  // it damaged; dungeon 4's highest start floor is clamped to its floors.
+  static std::string checkRecord(SaveRecord& record, std::vector<std::string>& mends);
 
   std::string name() const;
   bool isLastFloor(int floor) const;

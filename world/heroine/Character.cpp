@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "frame/Camera.h"
 #include "frame/GameButton.h"
@@ -48,6 +51,48 @@ constexpr double kNewGameHit = 1.0;
 constexpr int kNewGameNextLevelExp = 10;
 constexpr ItemId kNewGameSword = 4097;
 constexpr ItemId kNewGameShield = 2304;
+
+// Levelling. Each level's EXP threshold grows from the one before; each
+// level-up adds to a stat a draw of GetRandomUpTo(most), divided, plus a base.
+constexpr int nextThreshold(int threshold) { return static_cast<int>(threshold * 1.1 + 10); }
+struct StatGain {
+  int most;
+  double divisor;
+  double base;
+  constexpr double largest() const { return most / divisor + base; }
+};
+constexpr StatGain kAtkGain{5, 10.0, 1.0};
+constexpr int kFullDefGainLevel = 5;
+constexpr StatGain kDefGain{5, 10.0, 1.0};
+constexpr StatGain kEarlyDefGain{3, 10.0, 0.5};
+constexpr StatGain kSpdGain{3, 20.0, 0.0};
+double drawGain(const StatGain& gain) { return GetRandomUpTo(gain.most) / gain.divisor + gain.base; }
+
+// The highest level and threshold play can reach: one more level-up would
+// need a threshold past what an int holds.
+struct TopLevel {
+  int level;
+  int threshold;
+};
+constexpr TopLevel kTopLevel = [] {
+  TopLevel top{1, kNewGameNextLevelExp};
+  while (top.threshold * 1.1 + 10 <= std::numeric_limits<int>::max()) {
+    top.threshold = nextThreshold(top.threshold);
+    ++top.level;
+  }
+  return top;
+}();
+
+// A base stat of a saved heroine lies between the new game's value and what
+// every level-up to the top level could add to it (with one more level's
+// room for rounding).
+struct StatRange {
+  double lowest;
+  double highest;
+};
+constexpr StatRange statRange(double newGame, const StatGain& gain) {
+  return {newGame, newGame + kTopLevel.level * gain.largest()};
+}
 
 // TP: the level-up reward, and the idle upkeep above and below the line.
 constexpr double kTpRewardLine = 50.0;
@@ -198,6 +243,78 @@ void Character::saveToRecord() {
   record_.shieldIndex = bag.shieldIndex();
 }
 
+namespace {
+
+std::string shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+std::string shown(std::int32_t value) { return std::to_string(value); }
+
+// Clamps a field into lowest..highest and tells it in `mends`; `range` says
+// the range in words.
+template <typename T>
+void clampField(T& field, T lowest, T highest, const std::string& name, const std::string& range,
+                std::vector<std::string>& mends) {
+  if (field >= lowest && field <= highest) return;
+  const T clamped = field < lowest ? lowest : highest;
+  mends.push_back(name + " " + shown(field) + ", " + range + "; it is read as " + shown(clamped));
+  field = clamped;
+}
+template <typename T>
+void clampField(T& field, T lowest, T highest, const std::string& name, std::vector<std::string>& mends) {
+  clampField(field, lowest, highest, name, "outside " + shown(lowest) + "-" + shown(highest), mends);
+}
+
+}  // namespace
+
+std::string Character::checkRecord(SaveRecord& record, std::vector<std::string>& mends) {
+  // A record without a heroine gets a new one; its player area is never read.
+  if (!record.hasPlayer()) return {};
+
+  // What play cannot give her and no clamp could mend without taking what
+  // she earned: such a record is damaged.
+  for (const auto& [name, value] : {std::pair{"TP", record.tp}, std::pair{"ATK", record.atk},
+                                    std::pair{"DEF", record.def}, std::pair{"SPD", record.spd},
+                                    std::pair{"HIT", record.hit}}) {
+    if (!std::isfinite(value)) return std::string(name) + " " + shown(value);
+  }
+  if (record.maxHp < 1) return "max HP " + std::to_string(record.maxHp);
+  if (record.level < 1 || record.level > kTopLevel.level) return "level " + std::to_string(record.level);
+  if (record.expToNext < 1 || record.expToNext > kTopLevel.threshold) {
+    return "next-level EXP " + std::to_string(record.expToNext);
+  }
+  // Play levels her up as soon as her EXP reaches the threshold.
+  if (record.exp >= record.expToNext) {
+    return "EXP " + std::to_string(record.exp) + " of a level that ends at " +
+           std::to_string(record.expToNext);
+  }
+
+  // Past their range only: a clamp gives back at least what she earned.
+  clampField(record.tp, 0.0, kMaxTp, "TP", mends);
+  // HP at or below 0 is a heroine who fell as the game ended: she falls again.
+  clampField(record.hp, std::numeric_limits<std::int32_t>::min(), record.maxHp, "HP",
+             "above the maximum HP " + shown(record.maxHp), mends);
+  clampField(record.exp, 0, record.expToNext - 1, "EXP", mends);
+  clampField(record.totalExp, record.exp, std::numeric_limits<std::int32_t>::max(), "total EXP",
+             "below the EXP " + shown(record.exp) + " of her level", mends);
+  const struct {
+    const char* name;
+    double& value;
+    StatRange range;
+  } stats[] = {
+      {"ATK", record.atk, statRange(kNewGameAtk, kAtkGain)},
+      {"DEF", record.def, statRange(kNewGameDef, kDefGain)},
+      {"SPD", record.spd, statRange(kNewGameSpd, kSpdGain)},
+      {"HIT", record.hit, statRange(kNewGameHit, StatGain{0, 1.0, 0.0})},
+  };
+  for (const auto& stat : stats) {
+    clampField(stat.value, stat.range.lowest, stat.range.highest, stat.name, mends);
+  }
+  return {};
+}
+
 void Character::resetState() {
   // Whatever she was doing ends cleanly: the reading with the brightness
   // and the circle, the aim with the scene's mask bit.
@@ -260,18 +377,14 @@ void Character::levelUp() {
   do {
     level += 1;
     exp -= nextLevelExp;
-    nextLevelExp = static_cast<int>(nextLevelExp * 1.1 + 10);
+    nextLevelExp = nextThreshold(nextLevelExp);
     const int r = GetRandomUpTo(10);
     const double hpGain = level + r / 10.0;
     maxHp = static_cast<int>(maxHp + hpGain);
     hp += hpGain;
-    atk += GetRandomUpTo(5) / 10.0 + 1;
-    if (level >= 5) {
-      def += GetRandomUpTo(5) / 10.0 + 1;
-    } else {
-      def += GetRandomUpTo(3) / 10.0 + 0.5;
-    }
-    spd += GetRandomUpTo(3) / 20.0;
+    atk += drawGain(kAtkGain);
+    def += drawGain(level >= kFullDefGainLevel ? kDefGain : kEarlyDefGain);
+    spd += drawGain(kSpdGain);
   } while (exp >= nextLevelExp && nextLevelExp > 0);
 
   writeMessage("LvUp!!  Lv:+" + std::to_string(level - oldLevel));

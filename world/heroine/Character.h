@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "frame/DX_Se.h"
 #include "frame/DX_Texture.h"
@@ -79,6 +81,14 @@ class Character : public BattleUnit {
   // Writes every stat, the bag and the worn indexes into the record (in
   // memory only; writing the file is the save data's).
   void saveToRecord();
+  // The load's check of her part of a record (see RecordCheck): a record
+  // with a heroine is damaged when a stat is not a number, her maximum HP is
+  // below 1, her level or next-level threshold lies past what play reaches,
+  // or her EXP has reached the threshold; TP, HP (at most the maximum), EXP
+  // (not below 0), total EXP (not below the EXP) and the base ATK, DEF, SPD
+  // and HIT (between the new game's and what the top level could add) are
+  // clamped into their ranges.
+  static std::string checkRecord(SaveRecord& record, std::vector<std::string>& mends);
   // A fallen or finished heroine stands again: full HP, TP 100, no status,
   // idle, any aim, throw or reading cancelled. Level, stats and bag stay.
   void resetState();

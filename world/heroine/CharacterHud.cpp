@@ -1,5 +1,8 @@
 #include "world/heroine/CharacterHud.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "frame/FontCache.h"
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
@@ -18,6 +21,8 @@ constexpr int kTpGaugeLength = 101;
 
 HpBar hpBarFor(double hp, int maxHp) {
   if (maxHp <= 0) return {kShortestBar, 0};
+  // A fallen heroine's bar is empty, however far below 0 the blow took her.
+  hp = std::max(hp, 0.0);
   if (maxHp < kShortestBar) return {kShortestBar, static_cast<int>(hp * kShortestBar / maxHp)};
   if (maxHp < kLongestBar) return {maxHp, static_cast<int>(hp)};
   return {kLongestBar, static_cast<int>(hp * kLongestBar / maxHp)};
@@ -25,7 +30,8 @@ HpBar hpBarFor(double hp, int maxHp) {
 
 int expPercent(int exp, int nextLevelExp) {
   if (nextLevelExp <= 0) return 0;
-  return exp * 100 / nextLevelExp;
+  // Wide: an EXP past a fifth of the int range would overflow times 100.
+  return static_cast<int>(static_cast<std::int64_t>(exp) * 100 / nextLevelExp);
 }
 
 CharacterHud::~CharacterHud() { release(); }

@@ -31,7 +31,8 @@ struct HpBar {
   int fill = 0;
   bool operator==(const HpBar&) const = default;
 };
-// A maximum HP of 0 or less shows an empty bar of the shortest length.
+// A maximum HP of 0 or less shows an empty bar of the shortest length, and
+// HP of 0 or less an empty bar.
 HpBar hpBarFor(double hp, int maxHp);
 // The EXP toward the next level in whole percent, rounded down; 0 when no
 // threshold is known.

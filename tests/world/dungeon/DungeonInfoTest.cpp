@@ -190,6 +190,11 @@ TEST_F(DungeonInfoTest, Dungeon4FloorEndRecordsTheNextStartFloor) {
   EXPECT_EQ(record().maxStartFloor, 4);
   EXPECT_EQ(dungeon(4).takeEvent(DungeonInfo::FloorEnd, 3), nullptr);
   EXPECT_EQ(record().maxStartFloor, 4);
+  // Never a start floor the loader would refuse, whatever floor is ending.
+  for (const auto& [floor, next] : {std::pair{998, 999}, std::pair{999, 999}, std::pair{2147483647, 999}}) {
+    dungeon(4).takeEvent(DungeonInfo::FloorEnd, floor);
+    EXPECT_EQ(record().maxStartFloor, next) << "after floor " << floor;
+  }
 }
 
 TEST_F(DungeonInfoTest, ItemPools) {

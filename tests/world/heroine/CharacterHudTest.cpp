@@ -30,6 +30,8 @@ TEST(CharacterHud, TheHpBarIsShortestBelow74MaxHpAndLongestFrom350) {
       {15, 30, {74, 37}},     {30, 30, {74, 74}},       {1, 73, {74, 1}},       {72.9, 73, {74, 73}},
       {74, 74, {74, 74}},     {120.7, 200, {200, 120}}, {349, 349, {349, 349}}, {175, 350, {350, 175}},
       {500, 500, {350, 350}}, {1, 1000, {350, 0}},      {0, 0, {74, 0}},        {5, -3, {74, 0}},
+      // A fallen heroine: empty, however deep the blow went.
+      {-50, 30, {74, 0}},     {-2147483648.0, 1, {74, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hpBarFor(c.hp, c.maxHp), c.bar) << c.hp << "/" << c.maxHp;
@@ -41,6 +43,7 @@ TEST(CharacterHud, TheExpPercentIsRoundedDown) {
   EXPECT_EQ(expPercent(0, 10), 0);
   EXPECT_EQ(expPercent(9, 10), 90);
   EXPECT_EQ(expPercent(7, 0), 0) << "no threshold, no division";
+  EXPECT_EQ(expPercent(2000000000, 2052663989), 97) << "times 100 past the int range";
 }
 
 TEST(EquipPose, TablesHoldTheirRowsAsGiven) {
