@@ -119,7 +119,8 @@ std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
   std::string bytes;
   if (!readWholeFile(entry.path, bytes)) {
     ReportToPlayer("The event script \"" + entry.path +
-                   "\" is missing or unreadable; the game folder is incomplete. Rebuild it with scripts/run.");
+                   "\" is missing or unreadable; the game folder is incomplete. "
+                   "Rebuild it with scripts/run.");
     throw std::runtime_error("Exception : TextReader::load");
   }
   if (!decoder().ok()) {

@@ -375,7 +375,8 @@ TEST_F(GameMainRunEndToEnd, WhatThePlayerMustSeeIsAlsoShownInAMessageBox) {
     std::vector<std::string> told;  // each line on standard error is one box
     bool overTheWindow;
   };
-  const std::string damaged = "The save file save/save03.KMsave is damaged (too short); it is read as a new game.";
+  const std::string damaged =
+      "The save file save/save03.KMsave is damaged (too short); it is read as a new game.";
   const std::string kept = "The damaged save file save/save03.KMsave (too short) was kept as "
                            "save/save03.KMsave.damaged.";
   const Case cases[] = {
@@ -448,9 +449,10 @@ TEST_F(GameMainRunEndToEnd, ASecondCopyToldOfTheOtherCopyOnly) {
   std::ofstream("Config.ini", std::ios::binary) << "Version : 3\r\n";
   testing::internal::CaptureStderr();
   EXPECT_EQ(run(), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "another copy of the game is already running in this folder\n");
+  const std::string told = "another copy of the game is already running in this folder";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
   ASSERT_EQ(host.messageBoxes().size(), 1u);
-  EXPECT_EQ(host.messageBoxes()[0].text, "another copy of the game is already running in this folder");
+  EXPECT_EQ(host.messageBoxes()[0].text, told);
   EXPECT_EQ(fileText("Config.ini"), "Version : 3\r\n");
 }
 
@@ -467,7 +469,8 @@ TEST(GameExecutableEndToEnd, ASecondCopyInTheSameFolderExitsWith255) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_EQ(testsupport::fileContents("told.txt"), "another copy of the game is already running in this folder\n");
+  EXPECT_EQ(testsupport::fileContents("told.txt"),
+            "another copy of the game is already running in this folder\n");
   EXPECT_EQ(testsupport::fileContents("Config.ini"), "Version : 3\r\n");
 }
 

@@ -301,7 +301,8 @@ TEST_F(EventScriptRunnerCommands, FigurePositionsFarOffTheScreenAreRefused) {
     EXPECT_EQ(runner->frames, c.taken ? 0 : 5);
     const ScriptSprite& sprite = runner->sprites[0];
     EXPECT_EQ(sprite.x, c.taken ? c.x : 320);
-    EXPECT_EQ(slotOfPicture(sprite.image), slotOf(c.taken ? AssetId::ForestBackground : AssetId::AlexiaFace3));
+    const AssetId shown = c.taken ? AssetId::ForestBackground : AssetId::AlexiaFace3;
+    EXPECT_EQ(slotOfPicture(sprite.image), slotOf(shown));
     EXPECT_EQ(sprite.mirrored, c.taken);
     runner->draw();
   }
