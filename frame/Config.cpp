@@ -114,6 +114,15 @@ constexpr const char* kEarlierDefaults =
 
 void Config::load() {
   read_ = true;
+  // A folder opens as a stream that reads nothing, which would be told as a
+  // file without its first line.
+  std::error_code notThere;
+  if (std::filesystem::is_directory(kFileName, notThere)) {
+    tellDefaultsUsed("it is a folder, not a settings file",
+                     "all settings are the defaults, and they cannot be saved in its place");
+    setDefaults();
+    return;
+  }
   // Binary, so that the same bytes are read on every system; the CR of each
   // line end is dropped by readConfigValue or skipped by the number reads.
   std::ifstream in(kFileName, std::ios::binary);

@@ -14,10 +14,9 @@ namespace {
 // The exception's text says only which loader failed; the player also needs
 // to know which file, and what to do about it.
 void reportMissingPicture(const ResourceEntry& e) {
-  std::fprintf(stderr,
-               "The picture \"%s\" is missing, unreadable or too small; the game folder is incomplete. "
-               "Rebuild it with scripts/run.\n",
-               e.path.c_str());
+  ReportToPlayer("The picture \"" + e.path +
+                 "\" is missing, unreadable or too small; the game folder is incomplete. "
+                 "Rebuild it with scripts/run.");
 }
 
 // What a picture loader keeps in a registry slot: the handles objects draw

@@ -132,8 +132,11 @@ int runGame(platform::Host& host, FirstModeFactory firstMode) {
   platformUseHost(&host);
   SetWindowIconResource();
   EnableLogFile(0);
-  ChangeWindowMode(Config::instance().screenMode);
   SetWindowCaption(kCaption);
+  // Nothing is read before the folder's lock is held: a second copy, refused
+  // by it, must tell only that, not what it made of another copy's files.
+  if (platformLockFolder() == -1) return -1;
+  ChangeWindowMode(Config::instance().screenMode);
   if (platformStart() == -1) return -1;
   // Only now, with the folder's lock held, can no other copy be mid-write.
   removeStaleTemporaryFiles();
@@ -150,7 +153,7 @@ int runGame(platform::Host& host, FirstModeFactory firstMode) {
   } catch (const std::exception& error) {
     // A missing picture or script: nothing can be shown, so the game ends
     // here without touching the settings or the save.
-    std::fprintf(stderr, "%s\n", error.what());
+    ReportToPlayer(error.what());
     try {
       deleteModes();
     } catch (const std::exception&) {

@@ -17,8 +17,8 @@ using FirstModeFactory = std::unique_ptr<IGameMode> (*)(ScreenContext& screen);
 
 // Runs the game on `host` from the mode `firstMode` builds, until it ends. 0
 // after a normal end, -1 when the platform cannot start, 1 after a fatal
-// error (a missing picture), which is told on standard error and writes
-// neither the settings nor the save.
+// error (a missing picture), which is told to the player (standard error and
+// a message box) and writes neither the settings nor the save.
 int runGame(platform::Host& host, FirstModeFactory firstMode);
 
 // The current top-level mode; null outside `runGame`.

@@ -209,8 +209,7 @@ void SaveData::reset() {
 }
 
 void SaveData::readAsNewGame(const std::string& reason) {
-  std::fprintf(stderr, "The save file %s is damaged (%s); it is read as a new game.\n", path.c_str(),
-               reason.c_str());
+  ReportToPlayer("The save file " + path + " is damaged (" + reason + "); it is read as a new game.");
   damagedPath_ = path;
   damageReason_ = reason;
   reset();
@@ -289,14 +288,11 @@ bool SaveData::keepDamagedFile() {
   }
   fs::rename(path, kept, error);
   if (error) {
-    std::fprintf(stderr,
-                 "The damaged save file %s (%s) could not be kept as %s (%s); it is not overwritten, "
-                 "so this game is not saved there.\n",
-                 path.c_str(), damageReason_.c_str(), kept.c_str(), error.message().c_str());
+    ReportToPlayer("The damaged save file " + path + " (" + damageReason_ + ") could not be kept as " + kept +
+                   " (" + error.message() + "); it is not overwritten, so this game is not saved there.");
     return false;
   }
-  std::fprintf(stderr, "The damaged save file %s (%s) was kept as %s.\n", path.c_str(), damageReason_.c_str(),
-               kept.c_str());
+  ReportToPlayer("The damaged save file " + path + " (" + damageReason_ + ") was kept as " + kept + ".");
   damagedPath_.clear();
   return true;
 }
@@ -313,8 +309,7 @@ void SaveData::write() {
   std::string error;
   if (!platform::replaceFileContents(path, bytes.data(), bytes.size(), error)) {
     if (folderError) error = "cannot create the folder " + folder.string() + ": " + folderError.message();
-    std::fprintf(stderr,
-                 "The game could not be saved to %s (%s); any earlier save in that slot is unchanged.\n",
-                 path.c_str(), error.c_str());
+    ReportToPlayer("The game could not be saved to " + path + " (" + error +
+                   "); any earlier save in that slot is unchanged.");
   }
 }

@@ -29,6 +29,11 @@ class HeadlessHost final : public Host {
     int volume;
     std::uint32_t atMs;
   };
+  struct MessageBoxCall {
+    std::string title;
+    std::string text;
+    bool windowOpen;  // whether it was shown over the window
+  };
 
   // The input of pass p, where p counts the event pumps so far (0 before the
   // first). The default script holds nothing.
@@ -59,6 +64,8 @@ class HeadlessHost final : public Host {
   const std::vector<std::uint32_t>& lastFrame() const { return lastFrame_; }
   bool saveLastFrame(const std::string& pngPath) const;
   const std::vector<SoundCall>& soundCalls() const { return soundCalls_; }
+  // Every message box asked for, in order; none waits for a player.
+  const std::vector<MessageBoxCall>& messageBoxes() const { return messageBoxes_; }
   // The settings the window opened with, and the vsync wait as last set
   // while open.
   const WindowSettings& windowSettings() const { return settings_; }
@@ -78,6 +85,9 @@ class HeadlessHost final : public Host {
   void stopVoice(int voice) override;
   bool voicePlaying(int voice) override;
   std::uint64_t randomSeed() override { return seed_; }
+  void showMessageBox(const std::string& title, const std::string& text) override {
+    messageBoxes_.push_back({title, text, open_});
+  }
 
  private:
   struct Voice {
@@ -106,6 +116,7 @@ class HeadlessHost final : public Host {
   int framesPresented_ = 0;
   std::vector<std::uint32_t> lastFrame_;
   std::vector<SoundCall> soundCalls_;
+  std::vector<MessageBoxCall> messageBoxes_;
   std::vector<Voice> voices_;
 };
 

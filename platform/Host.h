@@ -57,6 +57,11 @@ class Host {
 
   // The seed of the random generator at start-up.
   virtual std::uint64_t randomSeed() = 0;
+
+  // Shows a message to the player in a box of its own, over the window when
+  // one is open, and returns once it is closed. Callable whether open or not;
+  // where no display exists nothing shows.
+  virtual void showMessageBox(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace platform

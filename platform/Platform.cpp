@@ -70,7 +70,7 @@ void refreshKeys() {
   }
 }
 
-void complain(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+void complain(const std::string& message) { ReportToPlayer(message); }
 
 // What a session draws and holds starts as in a new process, whatever an
 // earlier session or calls made before this start left behind. Fonts made
@@ -118,13 +118,9 @@ int ChangeWindowMode(int windowed) {
 
 void SetWindowCaption(const char* utf8Caption) { state().window.caption = utf8Caption ? utf8Caption : ""; }
 
-int platformStart() {
+int platformLockFolder() {
   auto& s = state();
-  if (s.started) return 0;
-  if (!s.host) {
-    platform::complain("the game has no host to run on");
-    return -1;
-  }
+  if (s.lock.held()) return 0;
   if (!s.lock.acquire(platform::kLockFile)) {
     // Only a lock held by someone else means a second copy. A folder the game
     // may not write to, or a lock file it may not open, is told with the
@@ -139,6 +135,17 @@ int platformStart() {
     }
     return -1;
   }
+  return 0;
+}
+
+int platformStart() {
+  auto& s = state();
+  if (s.started) return 0;
+  if (!s.host) {
+    platform::complain("the game has no host to run on");
+    return -1;
+  }
+  if (platformLockFolder() == -1) return -1;
   platform::startFromCleanSession();
   std::string error;
   const std::string fontFile = platform::findFontFile();
@@ -164,8 +171,10 @@ int platformStart() {
 int platformEnd() {
   auto& s = state();
   if (!s.started) {
-    // Settings given for a session that never started go too.
+    // Settings given for a session that never started go too, and so does
+    // a lock taken for it.
     s.window = platform::WindowSettings{};
+    s.lock.release();
     return -1;
   }
   platform::forgetSession();
@@ -208,6 +217,13 @@ int FlipScreen() {
 int ClearScreen() {
   state().canvas.clear(0);
   return 0;
+}
+
+void ReportToPlayer(const std::string& utf8Message) {
+  std::fprintf(stderr, "%s\n", utf8Message.c_str());
+  std::fflush(stderr);
+  auto& s = state();
+  if (s.host) s.host->showMessageBox(s.window.caption, utf8Message);
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 class Host;
@@ -37,15 +38,23 @@ void EnableLogFile(int enable);
 // 0: full screen (the picture scaled to fit, letterboxed), 1: a window.
 int ChangeWindowMode(int windowed);
 void SetWindowCaption(const char* utf8Caption);
-// Opens the window, the sound device and the font. -1 when the platform cannot
+// Takes the lock on the working folder that keeps a second copy of the game
+// from running in it, so that the game need read nothing before it knows it
+// is the only copy. 0 when held (also when it already was); -1, told to the
+// player, when another copy holds it or the lock file cannot be used. Held
+// until `platformEnd`, or until a start that fails.
+int platformLockFolder();
+// Takes the folder's lock when not yet held, then opens the window, the sound
+// device and the font. -1, told to the player, when the platform cannot
 // start (no display, no font) or another copy runs in this working folder.
 // The window takes the settings given before; everything else starts clean
 // whatever came before: a black screen, no blending at full strength, full
 // brightness, nearest sampling, and no pictures, sounds or files, their
 // handles counted from 1 again. Fonts made since the last end are kept.
 int platformStart();
-// Frees everything the session held and forgets the settings given for it,
-// so the next start is like the first. -1 when no session runs.
+// Frees everything the session held, lets the folder's lock go and forgets
+// the settings given for it, so the next start is like the first. -1 when no
+// session runs.
 int platformEnd();
 // Whether presenting waits for the display's refresh; takes effect at once
 // when the platform runs, else at the next start.
@@ -62,6 +71,14 @@ void WaitMilliseconds(int ms);
 int ProcessMessage();
 int FlipScreen();
 int ClearScreen();
+
+// Writes the message and a line end on standard error and shows the same
+// words to the player in a message box titled with the window caption, over
+// the window when it is open; returns once the player has closed it. For
+// what a player must not miss: a fatal error, a save that could not be
+// written or was found damaged. Where no display exists, and before a host
+// is installed, only standard error has it.
+void ReportToPlayer(const std::string& utf8Message);
 
 // ---- Input ------------------------------------------------------------------
 
@@ -152,7 +169,7 @@ int DeleteSoundHandle(int handle);
 
 // ---- Files ----------------------------------------------------------------------
 
-// A handle, or 0 when the file cannot be opened.
+// A handle, or 0 when the file cannot be opened or is a folder.
 int OpenFileForReading(const char* path);
 // Reads exactly `size` bytes or nothing. The number of bytes placed in the
 // buffer (`size` or 0), or -1 for a bad handle.

@@ -311,4 +311,11 @@ std::uint64_t SdlHost::randomSeed() {
          SDL_GetPerformanceCounter();
 }
 
+void SdlHost::showMessageBox(const std::string& title, const std::string& text) {
+  // SDL shows the box also before it is started or after it has ended; over
+  // the window, the box cannot hide behind a full-screen game. Without a
+  // display it fails, and standard error is all there is.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), impl_->window);
+}
+
 }  // namespace platform

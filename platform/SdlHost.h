@@ -27,6 +27,7 @@ class SdlHost final : public Host {
   void stopVoice(int voice) override;
   bool voicePlaying(int voice) override;
   std::uint64_t randomSeed() override;
+  void showMessageBox(const std::string& title, const std::string& text) override;
 
  private:
   struct Impl;

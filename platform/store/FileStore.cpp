@@ -1,5 +1,7 @@
 #include "platform/store/FileStore.h"
 
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -25,6 +27,13 @@ FileStore::~FileStore() { closeAll(); }
 int FileStore::open(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
+    return 0;
+  }
+  // A folder opens for reading too, yet holds no bytes to read: it is no
+  // file, not an empty or short one.
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    std::fclose(file);
     return 0;
   }
   const int handle = nextHandle_++;

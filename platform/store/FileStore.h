@@ -14,7 +14,7 @@ class FileStore {
   FileStore(const FileStore&) = delete;
   FileStore& operator=(const FileStore&) = delete;
 
-  // A handle > 0, or 0 when the file cannot be opened.
+  // A handle > 0, or 0 when the file cannot be opened or is a folder.
   int open(const std::string& path);
   // Exactly `size` bytes or none: the bytes placed (size or 0), -1 for a bad handle.
   int readBlock(void* buffer, int size, int handle);

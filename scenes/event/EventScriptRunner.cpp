@@ -50,6 +50,11 @@ constexpr NamedPicture kNamedPictures[] = {
 
 bool validSlot(int slot) { return slot >= 0 && slot <= EventScriptRunner::kMaxSlot; }
 
+// A standing figure's centre may lie up to a screen's width beyond either
+// edge; further out no figure can show, and the drawing sums would leave
+// their range.
+bool validFigureX(int x, int screenWidth) { return x >= -screenWidth && x <= 2 * screenWidth; }
+
 }  // namespace
 
 EventScriptRunner::EventScriptRunner(ScreenContext& screen)
@@ -207,7 +212,7 @@ int EventScriptRunner::runCommand(const std::string& line) {
   }
   if (second == 'V' && third == 'S') {
     if (std::sscanf(line.c_str(), "@VS %d %d %d %d", &a, &b, &c, &d) == 4 && validSlot(a) &&
-        imageAt(b, picture)) {
+        validFigureX(c, screen_.width) && imageAt(b, picture)) {
       if (sprites.size() <= static_cast<std::size_t>(a)) sprites.resize(static_cast<std::size_t>(a) + 1);
       ScriptSprite& sprite = sprites[static_cast<std::size_t>(a)];
       sprite.image = picture;

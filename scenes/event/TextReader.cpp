@@ -118,15 +118,13 @@ const TextLine& errorLine() {
 std::unique_ptr<TextBlockList> parse(const ResourceEntry& entry) {
   std::string bytes;
   if (!readWholeFile(entry.path, bytes)) {
-    std::fprintf(stderr,
-                 "The event script \"%s\" is missing or unreadable; the game folder is incomplete. "
-                 "Rebuild it with scripts/run.\n",
-                 entry.path.c_str());
+    ReportToPlayer("The event script \"" + entry.path +
+                   "\" is missing or unreadable; the game folder is incomplete. "
+                   "Rebuild it with scripts/run.");
     throw std::runtime_error("Exception : TextReader::load");
   }
   if (!decoder().ok()) {
-    std::fprintf(stderr, "Cannot read \"%s\": this system cannot convert Shift-JIS (CP932) text.\n",
-                 entry.path.c_str());
+    ReportToPlayer("Cannot read \"" + entry.path + "\": this system cannot convert Shift-JIS (CP932) text.");
     throw std::runtime_error("Exception : TextReader::load");
   }
   return TextBlockList::fromBytes(bytes);

@@ -28,10 +28,12 @@ std::string withDigit(const char* text, std::size_t index, int slot) {
 
 }  // namespace
 
+// The loader's own opening: a slot is listed exactly when a continue could
+// read it, so a folder in a slot's place is no save.
 bool fileExists(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  std::fclose(file);
+  const int file = OpenFileForReading(path.c_str());
+  if (file == 0) return false;
+  CloseReadFile(file);
   return true;
 }
 

@@ -39,5 +39,5 @@ class SelectSaveMenuWindow : public MenuWindow {
   OnChosen onChosen_;
 };
 
-// True when the file can be opened for reading.
+// True when the file can be opened for reading (a folder cannot).
 bool fileExists(const std::string& path);

@@ -51,6 +51,10 @@ TEST_F(GameRunEndToEnd, AMissingPictureEndsTheGameWithAMessage) {
   EXPECT_NE(message.find("Exception : DX_Texture::load"), std::string::npos);
   EXPECT_NE(message.find("Gfx/System/title.png"), std::string::npos) << "the message names the file";
   EXPECT_FALSE(std::filesystem::exists("Config.ini"));
+  // A player who started the game from a desktop sees the same lines.
+  std::string boxes;
+  for (const auto& box : host.messageBoxes()) boxes += box.text + "\n";
+  EXPECT_EQ(boxes, message);
 }
 
 }  // namespace

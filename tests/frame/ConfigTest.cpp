@@ -144,6 +144,18 @@ TEST_F(ConfigFile, SaysWhatWasWrongWhenItFallsBackToTheDefaults) {
   }
 }
 
+TEST_F(ConfigFile, AFolderInItsPlaceIsToldAsAFolder) {
+  std::filesystem::create_directory("Config.ini");
+  Config& config = Config::instance();
+  config.bgmVolume = 7;
+  testing::internal::CaptureStderr();
+  config.load();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Config.ini: it is a folder, not a settings file; all settings are the defaults, and they cannot "
+            "be saved in its place.\n");
+  EXPECT_EQ(config.bgmVolume, 200);
+}
+
 TEST_F(ConfigFile, ListsBindButtonsInFileOrder) {
   readThenRewrite(fileText({{7, "KeyBoard       : 17 : 31 : 30 : 32 : 57 : 1 : 15 : 16 : 18 : 42"},
                             {8, "GamePad        : 1 : 2 : 3 : 4 : 32 : 0 : 11 : 12 : 13 : 14"}}));

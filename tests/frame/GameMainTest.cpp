@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "frame/Config.h"
 #include "frame/FontCache.h"
@@ -364,17 +365,113 @@ TEST_F(GameMainRunEndToEnd, NoDisplayEndsAtOnceWithMinusOne) {
   EXPECT_FALSE(fs::exists("Config.ini"));
 }
 
+// What a player must not miss goes to standard error and, in the same words,
+// into a message box; the game goes on, or ends, as it did without the box.
+TEST_F(GameMainRunEndToEnd, WhatThePlayerMustSeeIsAlsoShownInAMessageBox) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::HeadlessHost&, Journal&)> arrange;
+    int result;
+    std::vector<std::string> told;  // each line on standard error is one box
+    bool overTheWindow;
+  };
+  const std::string damaged =
+      "The save file save/save03.KMsave is damaged (too short); it is read as a new game.";
+  const std::string kept = "The damaged save file save/save03.KMsave (too short) was kept as "
+                           "save/save03.KMsave.damaged.";
+  const Case cases[] = {
+      {"a fatal error",
+       [](auto&, Journal& j) {
+         j.onUpdate = [](int n) -> int {
+           if (n == 2) throw std::runtime_error("Exception : DX_Texture::load");
+           return 0;
+         };
+       },
+       1, {"Exception : DX_Texture::load"}, true},
+      {"no display", [](auto& h, auto&) { h.failOpen("no display available: test"); }, -1,
+       {"no display available: test"}, false},
+      {"a save that cannot be written",
+       [](auto& h, Journal& j) {
+         std::ofstream("save") << "a file where the folder should be";
+         j.onUpdate = [](int n) {
+           if (n == 1) SaveData::instance().open("save/save07.KMsave", false);
+           return 0;
+         };
+         h.closeAtPass(3);
+       },
+       0,
+       {"The game could not be saved to save/save07.KMsave (cannot create the folder save: " +
+        std::make_error_code(std::errc::not_a_directory).message() +
+        "); any earlier save in that slot is unchanged."},
+       true},
+      {"a damaged save read, then kept aside",
+       [](auto& h, Journal& j) {
+         fs::create_directories("save");
+         std::ofstream("save/save03.KMsave") << "short";
+         j.onUpdate = [](int n) {
+           if (n == 1) SaveData::instance().open("save/save03.KMsave", true);
+           return 0;
+         };
+         h.closeAtPass(3);
+       },
+       0, {damaged, kept}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder runFolder;
+    platform::HeadlessHost runHost;
+    Journal runLog;
+    journal = &runLog;
+    c.arrange(runHost, runLog);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(runHost, firstProbe), c.result);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::string lines;
+    for (const std::string& line : c.told) lines += line + "\n";
+    EXPECT_EQ(err, lines);
+    ASSERT_EQ(runHost.messageBoxes().size(), c.told.size());
+    for (std::size_t i = 0; i < c.told.size(); ++i) {
+      const platform::HeadlessHost::MessageBoxCall& box = runHost.messageBoxes()[i];
+      EXPECT_EQ(box.text, c.told[i]);
+      EXPECT_EQ(box.title, "くるみるた ver 1.02");
+      EXPECT_EQ(box.windowOpen, c.overTheWindow);
+    }
+    EXPECT_EQ(fs::exists("Config.ini"), c.result == 0) << "the run ended as it did before";
+    SaveData::instance().path.clear();
+  }
+}
+
+// The lock comes before anything is read: a second copy says only that
+// another copy runs, nothing of the settings file it found.
+TEST_F(GameMainRunEndToEnd, ASecondCopyToldOfTheOtherCopyOnly) {
+  platform::InstanceLock otherCopy;
+  ASSERT_TRUE(otherCopy.acquire("game.lock"));
+  std::ofstream("Config.ini", std::ios::binary) << "Version : 3\r\n";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(), -1);
+  const std::string told = "another copy of the game is already running in this folder";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+  ASSERT_EQ(host.messageBoxes().size(), 1u);
+  EXPECT_EQ(host.messageBoxes()[0].text, told);
+  EXPECT_EQ(fileText("Config.ini"), "Version : 3\r\n");
+}
+
 TEST(GameExecutableEndToEnd, ASecondCopyInTheSameFolderExitsWith255) {
   testsupport::TempFolder folder;
   platform::InstanceLock firstCopy;
   ASSERT_TRUE(firstCopy.acquire("game.lock"));
-  std::string command = "'";
+  std::ofstream("Config.ini", std::ios::binary) << "Version : 3\r\n";
+  // Without a display the message box cannot show, so the copy never waits
+  // for a player to close it.
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '";
   command += (testsupport::gameFolder() / "game").string();
-  command += "' 2>/dev/null";
+  command += "' 2>told.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_FALSE(fs::exists("Config.ini"));
+  EXPECT_EQ(testsupport::fileContents("told.txt"),
+            "another copy of the game is already running in this folder\n");
+  EXPECT_EQ(testsupport::fileContents("Config.ini"), "Version : 3\r\n");
 }
 
 TEST(FrameTimer, WindowsCloseEvery500MsWithTheirOwnClockReading) {

@@ -1,6 +1,7 @@
 #include "world/units/BattleUnit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frame/Projection.h"
 #include "frame/ScreenContext.h"
@@ -97,7 +98,9 @@ int BattleUnit::receiveAttack(std::shared_ptr<AttackDataList> list, bool report)
         amount = entry.value;
       } else if (entry.value > 0) {
         const double d = defence();
-        const int t = static_cast<int>(entry.value + 10);
+        // The whole part of value + 10, squared wide: deep floors' blows pass
+        // 46,330, whose square no int holds. Below that it is the same number.
+        const double t = std::trunc(entry.value + 10);
         const double g = t * t / (d + 100) + entry.value - d * 0.5;
         amount = (GetRandomUpTo(30) + 85) * g / 100;
       }

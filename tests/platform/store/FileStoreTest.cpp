@@ -44,6 +44,9 @@ TEST_F(FileStoreTest, OpenGivesDistinctHandlesOrZeroForAMissingFile) {
   EXPECT_GT(second, 0);
   EXPECT_NE(first, second);
   EXPECT_EQ(store_.open((folder_.path() / "missing.txt").string()), 0);
+  // A folder opens as a stream too, but it is no file, not an empty one.
+  std::filesystem::create_directory(folder_.path() / "folder.txt");
+  EXPECT_EQ(store_.open((folder_.path() / "folder.txt").string()), 0);
 }
 
 TEST_F(FileStoreTest, ReadBlockReadsExactlyTheSizeAskedInOrder) {

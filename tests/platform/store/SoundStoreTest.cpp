@@ -39,6 +39,7 @@ class RecordingHost final : public platform::Host {
   void present(const platform::Canvas&) override {}
   void setVSync(bool) override {}
   std::uint64_t randomSeed() override { return 0; }
+  void showMessageBox(const std::string&, const std::string&) override {}
 
   int startVoice(const platform::SoundClip& clip, bool loop, int volume) override {
     if (refuseVoices) {

@@ -279,6 +279,35 @@ TEST_F(EventScriptRunnerCommands, APictureReplacedWhileShownStaysValid) {
   EXPECT_TRUE(runner->faces[0]->loaded) << "the face stays until it is replaced";
 }
 
+// A figure's centre may lie up to a screen's width past either edge; further
+// out "@VS" is refused like any other argument out of range: no figure, no
+// state, and the figure already in that slot stays where it was.
+TEST_F(EventScriptRunnerCommands, FigurePositionsFarOffTheScreenAreRefused) {
+  const struct {
+    int x;
+    bool taken;
+  } cases[] = {
+      {0, true},        {640, true},        {-640, true},        {1280, true},
+      {-641, false},    {1281, false},      {2147483647, false}, {-2147483647 - 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    fresh();
+    runner->runCommand("@VS 0 1 320 0");
+    runner->state = Runner::Reading;
+    runner->frames = 5;
+    EXPECT_EQ(runner->runCommand("@VS 0 0 " + std::to_string(c.x) + " 1"), 0);
+    EXPECT_EQ(runner->state, c.taken ? Runner::SpritesFading : Runner::Reading);
+    EXPECT_EQ(runner->frames, c.taken ? 0 : 5);
+    const ScriptSprite& sprite = runner->sprites[0];
+    EXPECT_EQ(sprite.x, c.taken ? c.x : 320);
+    const AssetId shown = c.taken ? AssetId::ForestBackground : AssetId::AlexiaFace3;
+    EXPECT_EQ(slotOfPicture(sprite.image), slotOf(shown));
+    EXPECT_EQ(sprite.mirrored, c.taken);
+    runner->draw();
+  }
+}
+
 // ---- A scene on the in-game host ----
 
 class EventSceneOnHost : public ::testing::Test {

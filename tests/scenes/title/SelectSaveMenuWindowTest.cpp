@@ -74,4 +74,25 @@ TEST_F(SaveSlotChoice, ReportsTheSlotOnlyOnceItsFileIsSelected) {
   }
 }
 
+// A folder in a slot's place is no save: the chooser lists it as empty, a
+// continue on it is refused like one on an empty slot, and a game chosen
+// over it is no damaged save to keep aside.
+TEST_F(SaveSlotChoice, AFolderInASlotIsNoSave) {
+  fs::create_directories(SelectSaveMenuWindow::saveFileName(3));
+  std::ofstream(SelectSaveMenuWindow::saveFileName(7), std::ios::binary) << "saved";
+  int heard = 0;
+  SelectSaveMenuWindow chooser(SelectSaveMenuWindow::Continue, [&](int, int) { ++heard; });
+  EXPECT_EQ(chooser.pages[0][3], "NO DATA");
+  EXPECT_EQ(chooser.pages[1][2], "SAVE FILE 07");
+  chooser.onDecide(0, 3);
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(SaveData::instance().path, "");
+
+  testing::internal::CaptureStderr();
+  SaveData::instance().open(SelectSaveMenuWindow::saveFileName(3), true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not a damaged save, too short";
+  EXPECT_EQ(SaveData::instance().record.floor, 1) << "a new game";
+  EXPECT_TRUE(host.messageBoxes().empty());
+}
+
 }  // namespace

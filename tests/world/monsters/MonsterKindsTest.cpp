@@ -4,6 +4,7 @@
 // them. No platform: a monster's sheet waits for its first draw.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -277,6 +278,48 @@ TEST_F(MonsterKinds, WhichHitsStaggerAnAttackingMonster) {
     EXPECT_EQ(m->hp, 0);
     EXPECT_EQ(m->state, BattleUnit::kHurt) << "a killed monster always falls";
     EXPECT_EQ(m->hurtTimer, 30);
+  }
+}
+
+// From floor 684 on the Salamander's blow passes 46,330, and the square of
+// value + 10 in the damage formula no longer fits an int (the wrapped
+// number read as a miss). Every kind's blow at the edge and on the deepest
+// floor lands for the formula worked out in 64-bit integers.
+TEST_F(MonsterKinds, DeepFloorBlowsLandForTheWholeFormula) {
+  constexpr int kLevels[] = {683, 684, 685, 999};
+  for (int grade = 0; grade <= 19; ++grade) {
+    for (const int level : kLevels) {
+      SCOPED_TRACE("grade " + std::to_string(grade) + " level " + std::to_string(level));
+      const bool boss = grade >= 18;
+      world->floorMap->floor = boss ? 10 : 1;
+      const std::shared_ptr<Monster> m = spawnGrade(boss ? grade - 18 : grade, level);
+      ASSERT_NE(m, nullptr);
+      ASSERT_EQ(m->grade, grade);
+      const double value = m->attackList->entries[0].value;
+      auto target = std::make_shared<battletest::Fighter>(*world, 300, 300);
+      target->hp = 1e15;
+      // The bite lands and the spread draw gives 100 per cent; with no
+      // defence the formula is (value + 10)^2 / 100 + value.
+      script({0, 15});
+      EXPECT_EQ(target->receiveAttack(m->attackList, false), 1);
+      const auto t = static_cast<std::int64_t>(value + 10);
+      const double expected = static_cast<double>(t * t) / 100 + value;
+      EXPECT_NEAR(1e15 - target->hp, expected, 1.0);
+    }
+  }
+  const struct {
+    int level;
+    double blow, damage;
+  } salamander[] = {{683, 46228, 21425754.44}, {684, 46360, 21548129}};
+  world->floorMap->floor = 1;
+  for (const auto& c : salamander) {
+    const std::shared_ptr<Monster> m = spawnGrade(7, c.level);
+    EXPECT_EQ(m->attackList->entries[0].value, c.blow);
+    auto target = std::make_shared<battletest::Fighter>(*world, 300, 300);
+    target->hp = 1e9;
+    script({0, 15});
+    target->receiveAttack(m->attackList, false);
+    EXPECT_NEAR(1e9 - target->hp, c.damage, 1e-6) << "level " << c.level;
   }
 }
 
