@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -19,7 +20,9 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* frame = nullptr;
 SDL_AudioDeviceID audio = 0;
 
-void silence(void* /*user*/, Uint8* stream, int length) { std::memset(stream, 0, static_cast<std::size_t>(length)); }
+void silence(void* /*user*/, Uint8* stream, int length) {
+  std::memset(stream, 0, static_cast<std::size_t>(length));
+}
 
 }  // namespace
 
@@ -32,27 +35,33 @@ bool showBareBlackFrame(bool windowed) {
                             windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-  frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480)
-                   : nullptr;
+  renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+  if (window && !renderer) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+  }
+  frame = renderer
+              ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480)
+              : nullptr;
   if (!frame) {
     std::fprintf(stderr, "bare start: %s\n", SDL_GetError());
     return false;
   }
-  // The game's sound format; a machine without a sound card gets SDL's
-  // silent driver, as in the game.
+  // The game's sound format. Where the sound card cannot be opened, SDL's
+  // silent driver, started again from scratch as in the game.
   SDL_AudioSpec wanted{};
   wanted.freq = 44100;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
   wanted.samples = 1024;
   wanted.callback = silence;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
+  for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {
+    if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+    audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (audio != 0) break;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
   if (audio != 0) SDL_PauseAudioDevice(audio, 0);
 
   SDL_Event event;
@@ -63,7 +72,14 @@ bool showBareBlackFrame(bool windowed) {
   SDL_UpdateTexture(frame, nullptr, black.data(), 640 * 4);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+  // Centred at the largest whole factor, as the game shows it on the
+  // software path.
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  const int scale = std::max(1, std::min(w / 640, h / 480));
+  const SDL_Rect target{(w - 640 * scale) / 2, (h - 480 * scale) / 2, 640 * scale, 480 * scale};
+  SDL_RenderCopy(renderer, frame, nullptr, &target);
   SDL_RenderPresent(renderer);
   return true;
 }

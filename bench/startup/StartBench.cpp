@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const bool windowed = argc > 2 && std::strcmp(argv[2], "window") == 0;
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    std::fprintf(stderr, "startbench: no display (DISPLAY is not set); run it under a window system or Xvfb\n");
+    std::fprintf(stderr,
+                 "startbench: no display (DISPLAY is not set); run it under a window system or Xvfb\n");
     return 1;
   }
   const std::optional<fs::path> folder = prepareFolder(windowed);
