@@ -43,8 +43,8 @@ bool containsIgnoringCase(std::string_view text, std::string_view lowerWord) {
   if (lowerWord.size() > text.size()) return false;
   for (std::size_t at = 0; at + lowerWord.size() <= text.size(); ++at) {
     std::size_t i = 0;
-    while (i < lowerWord.size() &&
-           std::tolower(static_cast<unsigned char>(text[at + i])) == static_cast<unsigned char>(lowerWord[i])) {
+    while (i < lowerWord.size() && std::tolower(static_cast<unsigned char>(text[at + i])) ==
+                                       static_cast<unsigned char>(lowerWord[i])) {
       ++i;
     }
     if (i == lowerWord.size()) return true;

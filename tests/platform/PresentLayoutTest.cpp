@@ -11,8 +11,8 @@ namespace {
 using platform::choosePresentLayout;
 using platform::PresentRect;
 using platform::RendererDescription;
-using platform::rendererKindOf;
 using platform::RendererKind;
+using platform::rendererKindOf;
 
 struct LayoutCase {
   int w, h;
