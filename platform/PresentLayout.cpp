@@ -1,6 +1,7 @@
 #include "platform/PresentLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "platform/render/Canvas.h"
@@ -31,7 +32,35 @@ PresentRect fitted(int targetWidth, int targetHeight) {
   return r;
 }
 
+// Names in the OpenGL renderer strings of drivers that rasterise on the
+// processor, in lower case.
+constexpr std::string_view kSoftwareRasterisers[] = {
+    "llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "lavapipe",
+    "gdi generic", "basic render driver", "apple software renderer",
+};
+
+bool containsIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  if (lowerWord.size() > text.size()) return false;
+  for (std::size_t at = 0; at + lowerWord.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < lowerWord.size() && std::tolower(static_cast<unsigned char>(text[at + i])) ==
+                                       static_cast<unsigned char>(lowerWord[i])) {
+      ++i;
+    }
+    if (i == lowerWord.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+RendererKind rendererKindOf(const RendererDescription& renderer) {
+  if (renderer.softwareFlag || renderer.driver == "software") return RendererKind::Software;
+  for (std::string_view word : kSoftwareRasterisers) {
+    if (containsIgnoringCase(renderer.glRenderer, word)) return RendererKind::Software;
+  }
+  return RendererKind::Accelerated;
+}
 
 bool PresentLayout::coversTarget(int targetWidth, int targetHeight) const {
   return picture.x <= 0 && picture.y <= 0 && picture.x + picture.w >= targetWidth &&

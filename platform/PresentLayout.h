@@ -6,9 +6,30 @@
 // the picture keeps its 4:3 shape and stays centred, with black bars around.
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 enum class RendererKind { Accelerated, Software };
+
+// What SDL made to draw into the window, as far as choosing the path goes.
+struct RendererDescription {
+  // SDL's name for the renderer: "opengl", "opengles2", "software", ...
+  std::string_view driver;
+  // SDL reports the renderer as drawing on the processor.
+  bool softwareFlag = false;
+  // The OpenGL renderer string (GL_RENDERER) of an OpenGL renderer, empty
+  // for others.
+  std::string_view glRenderer;
+};
+
+// Software when the pictures are drawn on the processor: SDL's own software
+// renderer, or an OpenGL one that a software rasteriser serves (Mesa's
+// llvmpipe, softpipe and swrast, and their like on other systems). Such an
+// OpenGL renderer only adds the cost of a texture upload and a filtered
+// stretch on the processor, so the host replaces it with SDL's software
+// renderer.
+RendererKind rendererKindOf(const RendererDescription& renderer);
 
 struct PresentRect {
   int x = 0;

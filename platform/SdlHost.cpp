@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,39 @@ constexpr SDL_GameControllerButton kPadButtons[] = {
 constexpr int kMusicChannel = 0xFF;
 
 enum PadBit : std::uint32_t { kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3 };
+
+// glGetString and its GL_RENDERER, looked up at run time so that the game
+// needs no OpenGL headers or library of its own.
+using GlGetString = const unsigned char* (*)(unsigned int);
+constexpr unsigned int kGlRenderer = 0x1F01;
+
+// The renderer string of the OpenGL context current on this thread, which an
+// OpenGL renderer makes current when it is created; empty without one.
+std::string currentGlRenderer() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return {};
+  const auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return {};
+  const unsigned char* name = getString(kGlRenderer);
+  return name != nullptr ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+bool isSdlSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+         std::string_view(info.name) == "software";
+}
+
+RendererKind kindOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return RendererKind::Accelerated;
+  RendererDescription description;
+  description.driver = info.name != nullptr ? info.name : "";
+  description.softwareFlag = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  std::string glRenderer;
+  if (description.driver.starts_with("opengl")) glRenderer = currentGlRenderer();
+  description.glRenderer = glRenderer;
+  return rendererKindOf(description);
+}
 
 }  // namespace
 
@@ -121,18 +155,26 @@ struct SdlHost::Impl {
       }
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's software renderer then hands its picture to the window system
+    // directly, not through an OpenGL texture of the whole window, which
+    // without a graphics processor is one more copy and stretch on the
+    // processor.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    rendererKind = renderer ? kindOf(renderer) : RendererKind::Software;
+    if (renderer && rendererKind == RendererKind::Software && !isSdlSoftware(renderer)) {
+      // An OpenGL drawn by a software rasteriser: SDL's software renderer
+      // does the same work with less copying.
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
       error = std::string("cannot draw into the window: ") + SDL_GetError();
       return false;
     }
-    SDL_RendererInfo info{};
-    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 &&
-                          ((info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-                           (info.name != nullptr && std::string_view(info.name) == "software"));
-    rendererKind = software ? RendererKind::Software : RendererKind::Accelerated;
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                               Canvas::kWidth, Canvas::kHeight);
     if (!frame) {

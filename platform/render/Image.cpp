@@ -26,20 +26,73 @@ std::uint32_t premultiply(std::uint32_t argb) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// Fills the picture's size and 0xAARRGGBB pixels from a decoded surface.
+// Colour pictures without a colour key, as PNG files give them, are read
+// straight from the decoder's rows; anything else is converted by SDL first.
+bool readPixels(SDL_Surface* loaded, Image& image) {
+  const Uint32 format = loaded->format->format;
+  const bool direct = (format == SDL_PIXELFORMAT_RGB24 || format == SDL_PIXELFORMAT_ARGB8888) &&
+                      SDL_HasColorKey(loaded) == SDL_FALSE;
+  SDL_Surface* source = direct ? loaded : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (source == nullptr) return false;
+  image.width = source->w;
+  image.height = source->h;
+  const std::size_t w = static_cast<std::size_t>(source->w);
+  const std::size_t h = static_cast<std::size_t>(source->h);
+  std::vector<std::uint32_t>& out = image.pixels;
+  out.clear();
+  out.reserve(w * h);
+  SDL_LockSurface(source);
+  for (std::size_t y = 0; y < h; ++y) {
+    const auto* row =
+        static_cast<const std::uint8_t*>(source->pixels) + y * static_cast<std::size_t>(source->pitch);
+    if (source->format->format == SDL_PIXELFORMAT_RGB24) {
+      // Red, green and blue bytes and no alpha channel: every pixel opaque.
+      for (std::size_t x = 0; x < w; ++x, row += 3) {
+        out.push_back(0xFF000000u | std::uint32_t{row[0]} << 16 | std::uint32_t{row[1]} << 8 | row[2]);
+      }
+    } else {
+      const auto* first = reinterpret_cast<const std::uint32_t*>(row);
+      out.insert(out.end(), first, first + w);
+    }
+  }
+  SDL_UnlockSurface(source);
+  if (source != loaded) SDL_FreeSurface(source);
+  return true;
+}
+
 }  // namespace
 
+// The keyed and opaque texels are appended to reserved room rather than
+// written over cleared vectors: a clear would pass over every texel once more
+// before the loop writes it.
 void Image::prepare() {
   const std::size_t count = pixels.size();
-  keyed.resize(count);
-  opaque.resize(count);
+  keyed.clear();
+  opaque.clear();
+  keyed.reserve(count);
+  opaque.reserve(count);
   opaqueIsSolid = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t p = pixels[i];
+  for (const std::uint32_t p : pixels) {
     const std::uint32_t pre = premultiply(p);
-    opaque[i] = pre;
-    keyed[i] = (p & 0x00FFFFFFu) == 0 ? 0 : pre;
+    opaque.push_back(pre);
+    keyed.push_back((p & 0x00FFFFFFu) == 0 ? 0 : pre);
     if ((p >> 24) != 255) opaqueIsSolid = false;
   }
+}
+
+void Image::prepareInPlace() {
+  keyed.clear();
+  keyed.reserve(pixels.size());
+  opaqueIsSolid = true;
+  for (std::uint32_t& p : pixels) {
+    const std::uint32_t pre = premultiply(p);
+    keyed.push_back((p & 0x00FFFFFFu) == 0 ? 0 : pre);
+    if ((p >> 24) != 255) opaqueIsSolid = false;
+    p = pre;
+  }
+  opaque = std::move(pixels);
+  std::vector<std::uint32_t>().swap(pixels);
 }
 
 void Image::deferOpaque() {
@@ -62,31 +115,23 @@ void Image::deferOpaque() {
 void Image::restoreOpaque() {
   if (keyedOutAlpha_ < 0) return;
   const std::uint32_t keyedOut = static_cast<std::uint32_t>(keyedOutAlpha_) << 24;
-  opaque.resize(keyed.size());
-  for (std::size_t i = 0; i < keyed.size(); ++i) opaque[i] = keyed[i] != 0 ? keyed[i] : keyedOut;
+  opaque.assign(keyed.begin(), keyed.end());
+  std::replace(opaque.begin(), opaque.end(), std::uint32_t{0}, keyedOut);
   keyedOutAlpha_ = -1;
 }
 
-std::shared_ptr<Image> decodeImageFile(const std::string& path) {
+std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (argb == nullptr) return nullptr;
-
   auto image = std::make_shared<Image>();
-  image->width = argb->w;
-  image->height = argb->h;
-  image->pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch;
-    std::memcpy(image->pixels.data() + static_cast<std::size_t>(y) * argb->w, row,
-                static_cast<std::size_t>(argb->w) * sizeof(std::uint32_t));
+  const bool read = readPixels(loaded, *image);
+  SDL_FreeSurface(loaded);
+  if (!read) return nullptr;
+  if (keepDecoded) {
+    image->prepare();
+  } else {
+    image->prepareInPlace();
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
-  image->prepare();
   return image;
 }
 

@@ -28,6 +28,9 @@ struct Image {
 
   // Fills `keyed` and `opaque` from `pixels`.
   void prepare();
+  // The same, but `opaque` is made in the memory of `pixels`, which end
+  // empty: for pictures that are only drawn, never read back as decoded.
+  void prepareInPlace();
   // Empties `opaque` (and `pixels`) when `keyed` alone can give it back:
   // where the key made a texel see-through, the opaque texel is black at
   // the texel's own alpha, so a picture whose keyed texels all had one
@@ -42,8 +45,9 @@ struct Image {
   int keyedOutAlpha_ = -1;
 };
 
-// Decodes a picture file; nullptr when it is missing or undecodable.
-std::shared_ptr<Image> decodeImageFile(const std::string& path);
+// Decodes a picture file, ready to draw; nullptr when it is missing or
+// undecodable. Without `keepDecoded`, `pixels` end empty.
+std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded = true);
 // Writes 0x00RRGGBB pixels (alpha ignored) as a PNG; false on failure.
 bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height);
 

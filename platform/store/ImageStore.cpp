@@ -9,11 +9,8 @@ namespace {
 // Drawing reads only the keyed and opaque texels, so the store lets go of
 // the pixels as decoded, and of the opaque texels until a draw needs them.
 std::shared_ptr<Image> decodeForDrawing(const std::string& path) {
-  std::shared_ptr<Image> image = decodeImageFile(path);
-  if (image) {
-    std::vector<std::uint32_t>().swap(image->pixels);
-    image->deferOpaque();
-  }
+  std::shared_ptr<Image> image = decodeImageFile(path, false);
+  if (image) image->deferOpaque();
   return image;
 }
 

@@ -1,4 +1,5 @@
-// Where the frame lands on screens of many sizes, for both kinds of renderer.
+// Which kind of renderer SDL's choice counts as, and where the frame lands on
+// screens of many sizes for both kinds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +10,9 @@ namespace {
 
 using platform::choosePresentLayout;
 using platform::PresentRect;
+using platform::RendererDescription;
 using platform::RendererKind;
+using platform::rendererKindOf;
 
 struct LayoutCase {
   int w, h;
@@ -22,6 +25,41 @@ struct LayoutCase {
 
 constexpr RendererKind kGpu = RendererKind::Accelerated;
 constexpr RendererKind kCpu = RendererKind::Software;
+
+TEST(PresentLayout, SoftwareRasterisersTakeTheSoftwarePath) {
+  struct KindCase {
+    RendererDescription renderer;
+    RendererKind kind;
+  };
+  const KindCase cases[] = {
+      // SDL's own software renderer, by name or by flag.
+      {{"software", true, ""}, kCpu},
+      {{"software", false, ""}, kCpu},
+      {{"custom", true, ""}, kCpu},
+      // OpenGL on a software rasteriser, as the drivers name themselves.
+      {{"opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)"}, kCpu},
+      {{"opengles2", false, "llvmpipe (LLVM 12.0.0, 128 bits)"}, kCpu},
+      {{"opengl", false, "softpipe"}, kCpu},
+      {{"opengl", false, "Software Rasterizer"}, kCpu},
+      {{"opengl", false, "Mesa X11 swrast"}, kCpu},
+      {{"opengles2", false, "Google SwiftShader"}, kCpu},
+      {{"opengl", false, "GDI Generic"}, kCpu},
+      // Graphics processors keep the accelerated path.
+      {{"opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, kGpu},
+      {{"opengl", false, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)"}, kGpu},
+      {{"opengl", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2"}, kGpu},
+      {{"opengles2", false, "Mali-G52"}, kGpu},
+      {{"opengl", false, "virgl (Intel(R) Iris(R) Xe Graphics)"}, kGpu},
+      // Renderers that do not use OpenGL, or whose string was not read.
+      {{"direct3d11", false, ""}, kGpu},
+      {{"metal", false, ""}, kGpu},
+      {{"opengl", false, ""}, kGpu},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.renderer.driver << " / " << c.renderer.glRenderer);
+    EXPECT_EQ(rendererKindOf(c.renderer), c.kind);
+  }
+}
 
 TEST(PresentLayout, PlacesTheFrameOnEveryScreen) {
   const LayoutCase cases[] = {

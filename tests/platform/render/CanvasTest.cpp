@@ -136,20 +136,40 @@ TEST(ImagePrepare, KeysPureBlackAndPremultipliesByAlpha) {
 }
 
 TEST(ImageFile, WritesAndDecodesOpaquePng) {
-  std::vector<std::uint32_t> frame(32 * 8);
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i * 0x010203u) | 0xAB000000u;
-  const auto path = (std::filesystem::temp_directory_path() / "canvas_test_roundtrip.png").string();
-  ASSERT_TRUE(platform::writePng(path, frame.data(), 32, 8));
-  const auto image = platform::decodeImageFile(path);
-  std::filesystem::remove(path);
-  ASSERT_TRUE(image);
-  ASSERT_EQ(image->width, 32);
-  ASSERT_EQ(image->height, 8);
-  for (std::size_t i = 0; i < frame.size(); ++i) {
-    ASSERT_EQ(image->pixels[i], 0xFF000000u | (frame[i] & 0x00FFFFFFu)) << i;  // alpha ignored
+  // Rows of 5 and 7 pixels leave padding at the end of each decoded row.
+  const int sizes[][2] = {{32, 8}, {5, 3}, {7, 2}};
+  for (const auto [w, h] : sizes) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      frame[i] = static_cast<std::uint32_t>(i * 0x010203u) | 0xAB000000u;
+    }
+    frame[1] = 0xFF000000u;  // black: keyed away
+    const auto path = (std::filesystem::temp_directory_path() / "canvas_test_roundtrip.png").string();
+    ASSERT_TRUE(platform::writePng(path, frame.data(), w, h));
+    const auto image = platform::decodeImageFile(path);
+    // Decoded only for drawing: the same texels, without the decoded pixels.
+    const auto drawn = platform::decodeImageFile(path, false);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, w);
+    ASSERT_EQ(image->height, h);
+    ASSERT_EQ(image->pixels.size(), frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      ASSERT_EQ(image->pixels[i], 0xFF000000u | (frame[i] & 0x00FFFFFFu)) << i;  // alpha ignored
+    }
+    EXPECT_EQ(image->keyed.size(), frame.size());
+    EXPECT_EQ(image->keyed[1], 0u);
+    EXPECT_EQ(image->opaque.size(), frame.size());
+    EXPECT_TRUE(image->opaqueIsSolid);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->width, w);
+    EXPECT_EQ(drawn->height, h);
+    EXPECT_TRUE(drawn->pixels.empty());
+    EXPECT_EQ(drawn->keyed, image->keyed);
+    EXPECT_EQ(drawn->opaque, image->opaque);
+    EXPECT_EQ(drawn->opaqueIsSolid, image->opaqueIsSolid);
   }
-  EXPECT_EQ(image->keyed.size(), frame.size());
-  EXPECT_EQ(image->opaque.size(), frame.size());
 }
 
 TEST(ImageFile, MissingOrBrokenFileDecodesToNull) {

@@ -1,0 +1,62 @@
+// The game as build/game/game starts it, run by the start benchmark: once the
+// first frame is on the screen it writes the moment (the monotonic clock in
+// nanoseconds) and the processor time used so far (all threads, in
+// nanoseconds) to standard output as "shown <when> <cpu>", then closes as if
+// the window's close button were pressed.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "frame/GameMain.h"
+#include "platform/SdlHost.h"
+#include "scenes/title/ModeTitle.h"
+
+namespace {
+
+long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+// The real host, closing after its first presented frame.
+class FirstFrameHost final : public platform::Host {
+ public:
+  bool open(const platform::WindowSettings& settings, std::string& error) override {
+    return host_.open(settings, error);
+  }
+  void close() override { host_.close(); }
+  std::uint32_t milliseconds() override { return host_.milliseconds(); }
+  void sleep(int ms) override { host_.sleep(ms); }
+  bool pumpEvents() override { return host_.pumpEvents() && !shown_; }
+  void readKeys(std::uint8_t keys[256]) override { host_.readKeys(keys); }
+  std::uint32_t padBits() override { return host_.padBits(); }
+  void present(const platform::Canvas& canvas) override {
+    host_.present(canvas);
+    if (shown_) return;
+    shown_ = true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
+                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
+    std::printf("shown %lld %lld\n", nanoseconds(now), cpu);
+    std::fflush(stdout);
+  }
+  void setVSync(bool wait) override { host_.setVSync(wait); }
+  int startVoice(const platform::SoundClip& clip, bool loop, int volume) override {
+    return host_.startVoice(clip, loop, volume);
+  }
+  void stopVoice(int voice) override { host_.stopVoice(voice); }
+  bool voicePlaying(int voice) override { return host_.voicePlaying(voice); }
+  std::uint64_t randomSeed() override { return host_.randomSeed(); }
+
+ private:
+  platform::SdlHost host_;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+int main() {
+  FirstFrameHost host;
+  return runGame(host, createTitleMode);
+}

@@ -1,0 +1,171 @@
+// The game's start against a bare SDL2 program that makes the same window,
+// renderer and audio device and shows one black frame (BareStart.cpp), run
+// in turn, from launch to the first frame on the screen. Both run in a copy
+// of the game's folder of their own, so the benchmark neither takes the lock
+// of a game being played from the build nor leaves settings behind.
+//
+//   build/bench/startbench [runs, default 15] [window|fullscreen, default fullscreen]
+//
+// It needs a display (under Xvfb: DISPLAY set, a window manager running).
+// Each program is timed on two paths: as SDL chooses on this machine, and on
+// the pure software path (SDL_RENDER_DRIVER=software
+// SDL_FRAMEBUFFER_ACCELERATION=0 in the children's environment). It prints the
+// median time to the first frame and the median processor time used by then
+// (all threads), and the game's figures divided by the bare program's.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/Config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Starts `program` in the working folder with the pure software path's
+// settings or without, and reads its "shown <when> <cpu>" line. Nothing when
+// it ended without showing a frame.
+std::optional<Sample> launch(const std::string& program, const char* argument, bool pureSoftware) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return std::nullopt;
+  const long long start = monotonicNs();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    if (pureSoftware) {
+      setenv("SDL_RENDER_DRIVER", "software", 1);
+      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    } else {
+      unsetenv("SDL_RENDER_DRIVER");
+      unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    }
+    execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    return std::nullopt;
+  }
+  std::string line;
+  char buffer[256];
+  ssize_t got = 0;
+  while (line.find('\n') == std::string::npos && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+    line.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  long long shown = 0;
+  long long cpu = 0;
+  if (std::sscanf(line.c_str(), "shown %lld %lld", &shown, &cpu) != 2) {
+    std::fprintf(stderr, "startbench: %s showed no frame (exit status %d)\n", program.c_str(),
+                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return std::nullopt;
+  }
+  return Sample{static_cast<double>(shown - start) / 1e6, static_cast<double>(cpu) / 1e6};
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A copy of the game's folder to run in, with the screen mode set.
+std::optional<fs::path> prepareFolder(bool windowed) {
+  char pattern[] = "/tmp/startbench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return std::nullopt;
+  const fs::path folder = fs::path(pattern) / "game";
+  std::error_code error;
+  fs::copy(GAME_DIR_PATH, folder, fs::copy_options::recursive, error);
+  if (error) {
+    std::fprintf(stderr, "startbench: cannot copy %s: %s\n", GAME_DIR_PATH, error.message().c_str());
+    fs::remove_all(pattern, error);
+    return std::nullopt;
+  }
+  fs::current_path(folder);
+  Config::reset();
+  Config& config = Config::instance();
+  config.screenMode = windowed ? 1 : 0;
+  config.save();
+  return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const bool windowed = argc > 2 && std::strcmp(argv[2], "window") == 0;
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    std::fprintf(stderr,
+                 "startbench: no display (DISPLAY is not set); run it under a window system or Xvfb\n");
+    return 1;
+  }
+  const std::optional<fs::path> folder = prepareFolder(windowed);
+  if (!folder) return 1;
+  const char* mode = windowed ? "window" : "fullscreen";
+  std::printf("%d runs each, %s\n", runs, mode);
+  std::printf("%-14s %-6s %12s %12s\n", "path", "", "shown (ms)", "cpu (ms)");
+  int status = 0;
+  for (const bool pureSoftware : {false, true}) {
+    std::vector<Sample> bare;
+    std::vector<Sample> game;
+    for (int run = 0; run < runs && status == 0; ++run) {
+      // Each goes first every other time, so neither always meets a warmer machine.
+      for (int turn = 0; turn < 2; ++turn) {
+        const bool gameTurn = (run + turn) % 2 == 0;
+        const std::optional<Sample> sample = gameTurn ? launch(GAME_START_PATH, mode, pureSoftware)
+                                                      : launch(BARE_START_PATH, mode, pureSoftware);
+        if (!sample) {
+          status = 1;
+          break;
+        }
+        (gameTurn ? game : bare).push_back(*sample);
+      }
+    }
+    if (status != 0) break;
+    const auto medians = [](const std::vector<Sample>& samples) {
+      std::vector<double> wall;
+      std::vector<double> cpu;
+      for (const Sample& s : samples) {
+        wall.push_back(s.wallMs);
+        cpu.push_back(s.cpuMs);
+      }
+      return Sample{median(wall), median(cpu)};
+    };
+    const Sample b = medians(bare);
+    const Sample g = medians(game);
+    const char* path = pureSoftware ? "pure software" : "as SDL picks";
+    std::printf("%-14s %-6s %12.1f %12.1f\n", path, "bare", b.wallMs, b.cpuMs);
+    std::printf("%-14s %-6s %12.1f %12.1f\n", path, "game", g.wallMs, g.cpuMs);
+    std::printf("%-14s %-6s %11.2fx %11.2fx\n", path, "ratio", g.wallMs / b.wallMs, g.cpuMs / b.cpuMs);
+  }
+  std::error_code ignored;
+  fs::current_path(folder->parent_path().parent_path(), ignored);
+  fs::remove_all(folder->parent_path(), ignored);
+  return status;
+}
