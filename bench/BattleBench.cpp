@@ -98,7 +98,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 void BattleFrame(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   BattleFloor floor(scene);
   floor.step();  // warm up
   floor.draw(0);

@@ -19,7 +19,7 @@ void reportAllocations(benchmark::State& state, long long before) {
 // Stepping alone: 160 effects, none finishing.
 void EffectPoolUpdate(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   FullPool full(scene);
   full.pool().update(false);  // warm up
   const long long before = heapAllocations();
@@ -32,7 +32,7 @@ BENCHMARK(EffectPoolUpdate)->Unit(benchmark::kMicrosecond);
 // order, then the draw list (the heroine and the 128 map effects).
 void EffectPoolDraw(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   FullPool full(scene);
   full.setFrames(0);
   full.drawFrame();  // warm up
@@ -50,7 +50,7 @@ BENCHMARK(EffectPoolDraw)->Unit(benchmark::kMillisecond);
 // The same floor without effects, to read the effects' share of a frame.
 void EffectPoolDrawBaseline(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   scene.buildViewFloor();
   for (auto _ : state) {
     ClearScreen();

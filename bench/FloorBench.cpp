@@ -15,7 +15,7 @@ namespace {
 
 void FloorGenerate(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   const int floor = static_cast<int>(state.range(0));
   unsigned seed = 1;
   for (auto _ : state) {
@@ -28,7 +28,7 @@ BENCHMARK(FloorGenerate)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
 // The whole view: clear, floor, draw list, minimap.
 void FloorView(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   scene.buildViewFloor();
   for (auto _ : state) {
     ClearScreen();
@@ -42,7 +42,7 @@ BENCHMARK(FloorView)->Unit(benchmark::kMillisecond);
 // The minimap alone, with the camera still (0) or turning every frame (1).
 void Minimap(benchmark::State& state) {
   FloorScene& scene = FloorScene::instance();
-  if (!scene.started()) return state.SkipWithError("the platform did not start (is the game running?)");
+  if (!scene.started()) return state.SkipWithError(scene.failure().c_str());
   scene.buildViewFloor();
   Camera& camera = scene.screen().camera;
   const double pitch = camera.pitch;

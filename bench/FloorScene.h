@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <string>
 
+#include "PrivateGameFolder.h"
 #include "frame/Config.h"
 #include "frame/DX_Texture.h"
 #include "frame/ResourceCatalog.h"
@@ -41,6 +43,8 @@ class FloorScene {
   }
 
   bool started() const { return started_; }
+  // Why the scene is not there, when it is not.
+  const std::string& failure() const { return failure_; }
   floortext::FloorWorld& floorWorld() { return *world_; }
   World& world() { return world_->world; }
   FloorRenderer& renderer() { return *renderer_; }
@@ -48,12 +52,19 @@ class FloorScene {
 
  private:
   FloorScene() {
-    // The pictures are read from the game's working folder.
-    std::filesystem::current_path(GAME_DIR_PATH);
+    // The pictures are read from a copy of the game's working folder.
+    if (!folder_.ready()) {
+      failure_ = folder_.error();
+      return;
+    }
     Config::instance().load();
     platformUseHost(&host_);
     started_ = platformStart() == 0;
-    if (!started_) return;
+    if (!started_) {
+      failure_ =
+          "the platform did not start in " + folder_.path().string() + " (its reason is printed above)";
+      return;
+    }
     SetSamplingFilter(1);  // bilinear, as the game draws
 
     // The world is seen by the screen's camera, as in the game.
@@ -69,9 +80,11 @@ class FloorScene {
   }
 
   // Declared in the order they are needed, so they go in the reverse: the
-  // pictures and the world before the platform host.
+  // pictures and the world before the platform host, the folder last.
+  PrivateGameFolder folder_{GAME_DIR_PATH};
   platform::HeadlessHost host_;
   bool started_ = false;
+  std::string failure_;
   DX_Texture shadow_;
   std::unique_ptr<FloorRenderer> renderer_;
   SaveRecord record_;

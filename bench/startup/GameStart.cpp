@@ -48,6 +48,9 @@ class FirstFrameHost final : public platform::Host {
   void stopVoice(int voice) override { host_.stopVoice(voice); }
   bool voicePlaying(int voice) override { return host_.voicePlaying(voice); }
   std::uint64_t randomSeed() override { return host_.randomSeed(); }
+  void showMessageBox(const std::string& title, const std::string& text) override {
+    host_.showMessageBox(title, text);
+  }
 
  private:
   platform::SdlHost host_;

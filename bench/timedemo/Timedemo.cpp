@@ -1,12 +1,16 @@
 // A timed replay of busy dungeon play: a seeded run through floors of
 // dungeons 2 to 4 on the headless host at an unlimited frame rate, the
 // heroine walking, swinging, opening and closing the menu, throwing items and
-// reading spell books among the monsters, traps and effects. It prints the
-// frames per second, the update, draw and whole-frame times per frame
-// (median, 95th and 99th percentile) and the peak memory of the process.
+// reading spell books among the monsters, traps and effects, then taking the
+// stairs to the next floor. It prints the frames per second, the update, draw
+// and whole-frame times per frame (median, 95th and 99th percentile), the
+// longest frame in play and the longest frame of a floor change (building a
+// floor, its fades), and the peak memory of the process. It runs in its own
+// copy of the game folder, so several can run side by side.
 //
 //   build/bench/timedemo [frames per dungeon, default 1800]
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/PrivateGameFolder.h"
 #include "frame/Config.h"
 #include "frame/GameButton.h"
 #include "frame/InputBase.h"
@@ -44,6 +49,9 @@ struct Run {
 // Busy floors: many monsters of each dungeon's kinds, traps and items.
 constexpr Run kRuns[] = {{2, 6}, {3, 12}, {4, 23}};
 
+// Steps from taking the stairs to well after the next floor's fade-in.
+constexpr int kStairsFrames = 2 * ModeMainGame::kFadeSteps + 30;
+
 // Items she throws and reads: drinks to throw, both spell books.
 constexpr ItemId kCarried[] = {0, 0, 1, 1, 1280, Book::kFireBook, Book::kThunderBook};
 
@@ -57,6 +65,31 @@ double percentile(std::vector<double> values, double p) {
 void report(const char* what, const std::vector<double>& ms) {
   std::printf("%-8s median %.3f ms   p95 %.3f ms   p99 %.3f ms\n", what, percentile(ms, 0.5), percentile(ms, 0.95),
               percentile(ms, 0.99));
+}
+
+// The processor time this thread has spent: unlike the time on the clock, it
+// leaves out the time other programs on a shared machine took the core.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The longest of the frames whose flag in `changing` is `change`, on the
+// clock and in processor time.
+void reportLongest(const char* what, const std::vector<double>& ms, const std::vector<double>& cpuMs,
+                   const std::vector<bool>& changing, bool change) {
+  std::size_t longest = 0;
+  std::size_t longestCpu = 0;
+  int count = 0;
+  for (std::size_t i = 0; i < ms.size(); ++i) {
+    if (changing[i] != change) continue;
+    if (count++ == 0 || ms[i] > ms[longest]) longest = i;
+    if (count == 1 || cpuMs[i] > cpuMs[longestCpu]) longestCpu = i;
+  }
+  if (count == 0) return;
+  std::printf("longest frame %s: %.3f ms (frame %zu), in processor time %.3f ms (frame %zu); %d such frames\n",
+              what, ms[longest], longest, cpuMs[longestCpu], longestCpu, count);
 }
 
 // The heroine made strong enough to stay on her feet through the run, with
@@ -99,13 +132,18 @@ void scriptFrame(platform::HeadlessHost& host, int pass, int f) {
 
 int main(int argc, char** argv) {
   const int framesPerRun = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1800;
-  std::filesystem::current_path(GAME_DIR_PATH);
+  const PrivateGameFolder folder(GAME_DIR_PATH);
+  if (!folder.ready()) {
+    std::fprintf(stderr, "timedemo: %s\n", folder.error().c_str());
+    return 1;
+  }
   Config::instance().load();
   platform::HeadlessHost host;
   host.setRandomSeed(20261214);
   platformUseHost(&host);
   if (platformStart() != 0) {
-    std::fprintf(stderr, "timedemo: the platform did not start\n");
+    std::fprintf(stderr, "timedemo: the platform did not start in %s (its reason is printed above)\n",
+                 folder.path().c_str());
     return 1;
   }
   createInputDevices();
@@ -114,6 +152,9 @@ int main(int argc, char** argv) {
   std::vector<double> updateMs;
   std::vector<double> drawMs;
   std::vector<double> frameMs;
+  std::vector<double> frameCpuMs;
+  // Whether each frame belongs to a floor change: a floor built, or a fade.
+  std::vector<bool> changing;
   int pass = 0;
   const auto start = Clock::now();
   for (const Run& run : kRuns) {
@@ -127,9 +168,17 @@ int main(int argc, char** argv) {
     game->pushMode(std::move(dungeon));
     game->fadeState = ModeMainGame::kNoFade;
     bool armed = false;
-    for (int f = 0; f < framesPerRun; ++f) {
+    const auto changes = [&] {
+      return mode->state != ModeDungeon::Play || game->fadeState != ModeMainGame::kNoFade;
+    };
+    for (int f = 0; f < framesPerRun + kStairsFrames; ++f) {
       ++pass;
-      scriptFrame(host, pass, f);
+      // After the play, she stands on the stairs and goes down.
+      if (f < framesPerRun) {
+        scriptFrame(host, pass, f);
+      } else if (f == framesPerRun) {
+        mode->endFloor();
+      }
       ProcessMessage();
       for (InputBase* device : inputDevices()) device->update();
       if (!armed && gameContext->world.player != nullptr) {
@@ -141,22 +190,27 @@ int main(int argc, char** argv) {
         heroine->hp = heroine->maxHp;
         // A throw or a reading every few seconds, aimed and let go at once.
         const bool menuOpen = gameContext->menuWindow != nullptr && gameContext->menuWindow->active;
-        if (f % 400 == 100 && heroine->state == kCharacterIdle && !heroine->aim.aiming && !menuOpen &&
-            mode->state == ModeDungeon::Play) {
+        if (f < framesPerRun && f % 400 == 100 && heroine->state == kCharacterIdle && !heroine->aim.aiming &&
+            !menuOpen && mode->state == ModeDungeon::Play) {
           const int books = static_cast<int>(heroine->bag.items.size()) - 1;
           heroine->bag.useBagItem(f % 800 == 100 ? books : 2, f % 800 == 100 ? 0 : 1);
         }
         if (heroine->aim.aiming && f % 400 == 160) host.holdKey(platform::key::Z, pass + 1, pass + 1);
       }
+      bool change = changes();
+      const double cpu0 = threadCpuMs();
       const auto t0 = Clock::now();
       game->update();
       const auto t1 = Clock::now();
       game->draw();
       FlipScreen();
       const auto t2 = Clock::now();
+      frameCpuMs.push_back(threadCpuMs() - cpu0);
       updateMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
       frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+      change = change || changes();
+      changing.push_back(change);
     }
     game.reset();
   }
@@ -170,6 +224,8 @@ int main(int argc, char** argv) {
   report("update", updateMs);
   report("draw", drawMs);
   report("frame", frameMs);
+  reportLongest("in play", frameMs, frameCpuMs, changing, false);
+  reportLongest("of a floor change", frameMs, frameCpuMs, changing, true);
   std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }

@@ -492,18 +492,16 @@ void Canvas::drawQuad(const TextureView& view, const int xs[4], const int ys[4],
   });
 }
 
-void Canvas::drawRotated(const TextureView& view, double x, double y, double cx, double cy,
-                         double scale, double angle, bool transparent, bool mirror) {
-  Texels t;
-  if (!resolveTexture(view, transparent, t)) return;
-  if (blend_ != BlendMode::None && strength_ == 0) return;
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(cx) || !std::isfinite(cy) ||
-      !std::isfinite(scale) || !std::isfinite(angle) || std::abs(scale) < 1e-9) {
-    return;
-  }
-  const Shade shade = pictureShade(strength_, brightR_, brightG_, brightB_);
-  const double cosA = std::cos(angle), sinA = std::sin(angle);
-  // The picture's corners on the screen bound the pixels to visit.
+namespace {
+
+bool rotationValid(double x, double y, double cx, double cy, double scale, double angle) {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(cx) && std::isfinite(cy) &&
+         std::isfinite(scale) && std::isfinite(angle) && std::abs(scale) >= 1e-9;
+}
+
+// The picture's corners on the screen bound the pixels to visit.
+Canvas::Box cornerBox(const Texels& t, double x, double y, double cx, double cy, double scale, double cosA,
+                      double sinA) {
   double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
   for (int i = 0; i < 4; ++i) {
     const double a = ((i == 1 || i == 2) ? t.w : 0) - cx;
@@ -515,9 +513,30 @@ void Canvas::drawRotated(const TextureView& view, double x, double y, double cx,
     minY = std::min(minY, sy);
     maxY = std::max(maxY, sy);
   }
-  const int px0 = floorClamped(minX, 0, kW), px1 = ceilClamped(maxX, 0, kW);
-  const int py0 = floorClamped(minY, 0, kH), py1 = ceilClamped(maxY, 0, kH);
-  if (px0 >= px1 || py0 >= py1) return;
+  return {floorClamped(minX, 0, kW), floorClamped(minY, 0, kH), ceilClamped(maxX, 0, kW),
+          ceilClamped(maxY, 0, kH)};
+}
+
+}  // namespace
+
+Canvas::Box Canvas::rotatedBox(const TextureView& view, double x, double y, double cx, double cy,
+                               double scale, double angle, bool transparent) {
+  Texels t;
+  if (!resolveTexture(view, transparent, t) || !rotationValid(x, y, cx, cy, scale, angle)) return {};
+  return cornerBox(t, x, y, cx, cy, scale, std::cos(angle), std::sin(angle));
+}
+
+void Canvas::drawRotated(const TextureView& view, double x, double y, double cx, double cy, double scale,
+                         double angle, bool transparent, bool mirror) {
+  Texels t;
+  if (!resolveTexture(view, transparent, t)) return;
+  if (blend_ != BlendMode::None && strength_ == 0) return;
+  if (!rotationValid(x, y, cx, cy, scale, angle)) return;
+  const Shade shade = pictureShade(strength_, brightR_, brightG_, brightB_);
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
+  const Box box = cornerBox(t, x, y, cx, cy, scale, cosA, sinA);
+  if (box.empty()) return;
+  const int px0 = box.x0, px1 = box.x1, py0 = box.y0, py1 = box.y1;
 
   // Inverse map: the screen pixel centre back to the (mirrored) picture,
   // a = cx + (ex cos + ey sin) / s, b = cy + (-ex sin + ey cos) / s; with the

@@ -81,6 +81,14 @@ class Canvas {
   // corner-based, so angle 0 and scale 1 copy the picture exactly.
   void drawRotated(const TextureView& tex, double x, double y, double cx, double cy, double scale,
                    double angle, bool transparent, bool mirror);
+  // The pixels [x0, x1) x [y0, y1) of the frame outside which drawRotated with
+  // the same arguments paints nothing; empty when it paints nothing at all.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+  };
+  static Box rotatedBox(const TextureView& tex, double x, double y, double cx, double cy, double scale,
+                        double angle, bool transparent);
   // Triangles in the 3-D view: a vertex (X, Y, Z) shows at
   // (320 + (X - 320) * D / (Z + D), 240 - (Y - 240) * D / (Z + D)),
   // D = 240 * sqrt(3); clipped to depths -0.9 * D .. 1000 before projecting;

@@ -45,7 +45,7 @@ class KeptRotation {
   bool keeps() const { return kept_.has_value(); }
 
  private:
-  void keep(const TextureView& view, const Draw& draw);
+  void keep(Canvas& canvas, const TextureView& view, const Draw& draw);
 
   std::optional<Draw> last_;
   std::optional<Draw> kept_;
@@ -55,6 +55,10 @@ class KeptRotation {
   // premultiplied with the coverage in the top byte.
   std::vector<std::uint32_t> at_;
   std::vector<std::uint32_t> texel_;
+  // Room kept between keeps: the canvas's pixels in the draw's box, and the
+  // draw's over black.
+  std::vector<std::uint32_t> saved_;
+  std::vector<std::uint32_t> overBlack_;
 };
 
 }  // namespace platform
