@@ -273,6 +273,9 @@ void Character::levelUp() {
     }
     spd += GetRandomUpTo(3) / 20.0;
   } while (exp >= nextLevelExp && nextLevelExp > 0);
+  // Her HP gains keep their fractions while the maximum drops them, so over
+  // several levels the HP would stand above the maximum.
+  if (hp > maxHp) hp = maxHp;
 
   writeMessage("LvUp!!  Lv:+" + std::to_string(level - oldLevel));
   writeMessage("HP:+" + std::to_string(maxHp - oldMaxHp) + "/ATK:+" + std::to_string(static_cast<int>(atk) - oldAtk) +
