@@ -845,7 +845,7 @@ TEST_F(CharacterThrow, AFullFloorKeepsTheItemInTheBag) {
   ASSERT_EQ(h.bag.items.size(), 3u);
   ASSERT_NE(h.bag.items[2], nullptr);
   EXPECT_EQ(h.bag.items[2]->id, 1);
-  EXPECT_EQ(scene.lines, (Lines{"ポーションVを投げた", "謎の力によってアイテムが手放せない！！"}));
+  EXPECT_EQ(scene.lines, (Lines{"謎の力によってアイテムが手放せない！！"})) << "nothing flew, so no throw line";
 }
 
 TEST_F(CharacterThrow, AnItemGoneBeforeTheReleaseThrowsNothing) {
