@@ -43,8 +43,11 @@ class Host {
   // Handles window events; false once the window is closing. While the window
   // is inactive it blocks until it is active again or closes.
   virtual bool pumpEvents() = 0;
-  // The keyboard in settings-file key codes: 1 for down, 0 for up.
+  // The keyboard in settings-file key codes: 1 for down, 0 for up. A key
+  // pressed since the last event pump is down until the next one even when
+  // it has been let go already, so a tap is never missed.
   virtual void readKeys(std::uint8_t keys[256]) = 0;
+  // The pad's bits, with its pressed buttons kept as the keys are.
   virtual std::uint32_t padBits() = 0;
   virtual void present(const Canvas& canvas) = 0;
   // Whether presenting waits for the display's refresh, changed while open.

@@ -70,6 +70,23 @@ RendererKind kindOf(SDL_Renderer* renderer) {
   return rendererKindOf(description);
 }
 
+// The pad bit a button stands for; 0 for a button the game does not read.
+std::uint32_t padBitOf(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadUp;
+    default: break;
+  }
+  int number = 1;
+  for (SDL_GameControllerButton b : kPadButtons) {
+    if (b == button) return 1u << (number + 3);
+    ++number;
+  }
+  return 0;
+}
+
 }  // namespace
 
 struct SdlHost::Impl {
@@ -95,6 +112,12 @@ struct SdlHost::Impl {
   // The voice of the music last started; only one piece plays at a time.
   int musicVoice = -1;
   int nextVoice = 0;
+  // Keys (by scancode) and pad bits pressed during the latest event pump. The
+  // device state is a snapshot taken at the pump, so a press and release
+  // that both came in since the last one would otherwise leave no trace:
+  // they read as down until the next pump, one pass, one trigger.
+  std::array<bool, SDL_NUM_SCANCODES> keysPressed{};
+  std::uint32_t padPressed = 0;
 
   void openFirstPad() {
     if (pad) return;
@@ -123,6 +146,17 @@ struct SdlHost::Impl {
             event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
           barsDrawn = false;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (const int scancode = static_cast<int>(event.key.keysym.scancode);
+            event.key.repeat == 0 && scancode >= 0 && scancode < SDL_NUM_SCANCODES) {
+          keysPressed[static_cast<std::size_t>(scancode)] = true;
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cbutton.which) {
+          padPressed |= padBitOf(event.cbutton.button);
         }
         break;
       case SDL_CONTROLLERDEVICEADDED:
@@ -247,6 +281,8 @@ void SdlHost::sleep(int ms) {
 bool SdlHost::pumpEvents() {
   Impl& s = *impl_;
   SDL_Event event;
+  s.keysPressed.fill(false);
+  s.padPressed = 0;
   while (!s.closing && SDL_PollEvent(&event)) s.handle(event);
   // An inactive window pauses the game here until it comes back or closes.
   while (!s.closing && s.inactive && SDL_WaitEvent(&event)) s.handle(event);
@@ -257,8 +293,10 @@ void SdlHost::readKeys(std::uint8_t keys[256]) {
   std::fill(keys, keys + 256, 0);
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
-  for (int scancode = 0; scancode < count; ++scancode) {
-    if (!state[scancode]) continue;
+  const Impl& s = *impl_;
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    const bool held = scancode < count && state[scancode] != 0;
+    if (!held && !s.keysPressed[static_cast<std::size_t>(scancode)]) continue;
     if (const int code = keyCodeFromScancode(scancode)) keys[code] = 1;
   }
 }
@@ -266,19 +304,16 @@ void SdlHost::readKeys(std::uint8_t keys[256]) {
 std::uint32_t SdlHost::padBits() {
   SDL_GameController* pad = impl_->pad;
   if (!pad) return 0;
-  const auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+  std::uint32_t bits = impl_->padPressed;
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) != 0) bits |= padBitOf(b);
+  }
   const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
   const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-  std::uint32_t bits = 0;
-  if (y > kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) bits |= kPadDown;
-  if (x < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) bits |= kPadLeft;
-  if (x > kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) bits |= kPadRight;
-  if (y < -kStickDeadZone || button(SDL_CONTROLLER_BUTTON_DPAD_UP)) bits |= kPadUp;
-  int number = 1;
-  for (SDL_GameControllerButton b : kPadButtons) {
-    if (button(b)) bits |= 1u << (number + 3);
-    ++number;
-  }
+  if (y > kStickDeadZone) bits |= kPadDown;
+  if (x < -kStickDeadZone) bits |= kPadLeft;
+  if (x > kStickDeadZone) bits |= kPadRight;
+  if (y < -kStickDeadZone) bits |= kPadUp;
   // The triggers follow as buttons 11 and 12.
   if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerThreshold) bits |= 1u << (11 + 3);
   if (SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerThreshold) bits |= 1u << (12 + 3);

@@ -386,6 +386,9 @@ void Character::levelUp() {
     def += drawGain(level >= kFullDefGainLevel ? kDefGain : kEarlyDefGain);
     spd += drawGain(kSpdGain);
   } while (exp >= nextLevelExp && nextLevelExp > 0);
+  // Her HP gains keep their fractions while the maximum drops them, so over
+  // several levels the HP would stand above the maximum.
+  if (hp > maxHp) hp = maxHp;
 
   writeMessage("LvUp!!  Lv:+" + std::to_string(level - oldLevel));
   writeMessage("HP:+" + std::to_string(maxHp - oldMaxHp) + "/ATK:+" + std::to_string(static_cast<int>(atk) - oldAtk) +
@@ -618,20 +621,21 @@ void Character::releaseThrow() {
   // The item has gone meanwhile, or there is no floor to throw it onto:
   // nothing is thrown.
   if (item == nullptr || world.floorItems == nullptr) return;
-  writeMessage(item->name() + "を投げた");
+  const std::string name = item->name();
   if (actionItem >= 0) {
     // A worn item never leaves the bag while worn.
     if (item == bag.weapon) bag.wearWeapon(-1);
     if (item == bag.shield) bag.wearShield(-1);
     auto& place = bag.items[static_cast<std::size_t>(actionItem)];
-    if (world.floorItems->launchFromBag(place, this, x, y, aim.angle)) {
-      bag.items.erase(bag.items.begin() + actionItem);
-    }
+    // A full floor keeps the item in the bag and says so itself: nothing flies.
+    if (!world.floorItems->launchFromBag(place, this, x, y, aim.angle)) return;
+    bag.items.erase(bag.items.begin() + actionItem);
   } else {
     // The floor table tells the bag to forget the item as it lets it go.
     Item* floorItem = bag.noticedItems[static_cast<std::size_t>(-1 - actionItem)];
     world.floorItems->launch(*floorItem, this, aim.angle);
   }
+  writeMessage(name + "を投げた");
   throwSound.play(platform::PlayKind::Once);
 }
 

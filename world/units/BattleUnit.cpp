@@ -149,7 +149,9 @@ int BattleUnit::receiveAttack(std::shared_ptr<AttackDataList> list, bool report)
 }
 
 void BattleUnit::heal(double amount, bool report) {
-  if (hp + amount > maxHp) amount = maxHp - hp;
+  // HP already above the maximum (a record from an older build may hold it)
+  // is neither lowered nor reported as a negative recovery.
+  if (hp + amount > maxHp) amount = std::max(0.0, maxHp - hp);
   hp += amount;
   if (report) {
     writeMessage(named(name(), "の") + "HPが" + std::to_string(static_cast<int>(amount)) + "ポイント回復した");

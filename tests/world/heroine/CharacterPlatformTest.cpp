@@ -1,13 +1,14 @@
 // The heroine with the platform: her reading's magic circle in the effect
 // pool (and a pool cleared under it, as a floor change does), the rings and
-// the spell, the level-up sign and sounds, the swing sound's frame, and her
-// body sheet loaded at her first draw. The platform runs on the headless
+// the spell, the level-up sign and sounds, the swing sound's frame, a
+// throw's line and sound, and her body sheet loaded at her first draw. The platform runs on the headless
 // host with stand-in pictures and sounds in a fresh folder.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "frame/ResourceCatalog.h"
@@ -25,6 +26,7 @@
 #include "world/floor/FloorMap.h"
 #include "world/heroine/Character.h"
 #include "world/items/Book.h"
+#include "world/items/FloorItemTable.h"
 #include "world/items/ItemList.h"
 #include "world/items/Sword.h"
 #include "world/monsters/MonsterList.h"
@@ -49,7 +51,7 @@ class CharacterOnPlatform : public HeadlessPlatformFixture {
     writeGreyPicture(AssetId::Gauge, 4, 6);
     writeGreyPicture(AssetId::HpFrame, 4 * 64, 64);
     for (AssetId id : {AssetId::SwingSound, AssetId::SlashSound, AssetId::LevelUpSound, AssetId::MagicSound,
-                       AssetId::Magic2Sound}) {
+                       AssetId::Magic2Sound, AssetId::ShootSound, AssetId::GlassSound}) {
       writeShortWav(id);
     }
     screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
@@ -211,6 +213,46 @@ TEST_F(CharacterOnPlatform, LevelUpShowsTheSignAndPlaysItsSound) {
   EXPECT_EQ(h.level, 2);
   EXPECT_EQ(countUnitEffects<LvUpEffect>(), 1);
   EXPECT_EQ(startsOf(h.sound), 1);
+}
+
+TEST_F(CharacterOnPlatform, AThrowSoundsAndSaysSoOnlyWhenTheItemFlies) {
+  world.floorItems = makeInWorld<FloorItemTable>(world);
+  Character& h = heroine();
+  ASSERT_TRUE(h.throwSound.loaded);
+  struct Case {
+    const char* what;
+    bool fullFloor;
+    std::vector<std::string> lines;
+    int sounds;
+    std::size_t bagSize;
+  };
+  const Case cases[] = {
+      {"a floor with room", false, {"ポーションを投げた"}, 1, 2},
+      {"every floor slot taken", true, {"謎の力によってアイテムが手放せない！！"}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.floorItems->clear();
+    for (int i = 0; c.fullFloor && i < FloorItemTable::kSlotCount; ++i) {
+      std::unique_ptr<ItemSauce> filler = createItem(world, 0);
+      ASSERT_NE(world.floorItems->place(filler, 200, 200), nullptr);
+    }
+    while (h.bag.items.size() > 2) h.bag.items.pop_back();
+    h.bag.items.push_back(createItem(world, 0));
+    host.lines.clear();
+    const int soundsBefore = startsOf(h.throwSound);
+    // Aimed and confirmed as the item menu and the aim do it.
+    h.setState(kCharacterThrow);
+    h.startAiming(0, 0, 0, 0, 2);
+    h.aim.aiming = false;
+    h.aim.confirmed = true;
+    h.aim.angle = 0;
+    for (int f = 0; f < 40 && h.state == kCharacterThrow; ++f) h.update();
+    EXPECT_EQ(h.state, kCharacterIdle);
+    EXPECT_EQ(host.lines, c.lines);
+    EXPECT_EQ(startsOf(h.throwSound) - soundsBefore, c.sounds);
+    EXPECT_EQ(h.bag.items.size(), c.bagSize);
+  }
 }
 
 TEST_F(CharacterOnPlatform, TheSwingSoundsFiveFramesBeforeTheStrike) {

@@ -330,12 +330,40 @@ TEST_F(CharacterTest, TwoLevelsInOneGainAreOneLevelUpWithOneTpReward) {
   EXPECT_EQ(scene.lines, (Lines{"40ポイントの経験値を得た", "LvUp!!  Lv:+2", "HP:+5/ATK:+2/DEF:+1/SPD:+0"}));
   EXPECT_EQ(h.level, 3);
   EXPECT_EQ(h.maxHp, 35) << "int(30 + 2.5) = 32, then int(32 + 3)";
-  EXPECT_DOUBLE_EQ(h.hp, 30 + 2.5 + 3) << "HP keeps the fraction";
+  EXPECT_DOUBLE_EQ(h.hp, 35) << "30 + 2.5 + 3, no more than the maximum";
   EXPECT_DOUBLE_EQ(h.atk, 3 + 1.5 + 1);
   EXPECT_DOUBLE_EQ(h.def, 3 + 0.8 + 0.5);
   EXPECT_DOUBLE_EQ(h.spd, 4 + 0.15);
   // One reward: 40 -> 65; then the gain's 4 x 40 / (2 x 3 + 4) = 16.
   EXPECT_DOUBLE_EQ(h.tp, 65 + 16);
+}
+
+TEST_F(CharacterTest, HpAfterALevelUpKeepsItsFractionButNeverPassesTheMaximum) {
+  struct Case {
+    const char* what;
+    double hp;
+    int gain;
+    std::vector<int> draws;  // per level: HP tenths, ATK, DEF, SPD
+    int wantMaxHp;
+    double wantHp;
+  };
+  const Case cases[] = {
+      {"full, one level", 30, 10, {5, 0, 0, 0}, 32, 32},
+      {"full, three levels of 0.9 dropped each", 30, 64, {9, 0, 0, 0, 9, 0, 0, 0, 9, 0, 0, 0}, 39, 39},
+      {"hurt, the fraction kept", 20, 10, {5, 0, 0, 0}, 32, 22.5},
+      {"just under, capped", 29.8, 10, {5, 0, 0, 0}, 32, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world->player.reset();
+    record = SaveRecord();
+    script(c.draws);
+    Character& h = heroine();
+    h.hp = c.hp;
+    h.gainExp(c.gain, false);
+    EXPECT_EQ(h.maxHp, c.wantMaxHp);
+    EXPECT_DOUBLE_EQ(h.hp, c.wantHp);
+  }
 }
 
 TEST_F(CharacterTest, LevelUpRewardAndTheGainsTp) {
@@ -817,7 +845,7 @@ TEST_F(CharacterThrow, AFullFloorKeepsTheItemInTheBag) {
   ASSERT_EQ(h.bag.items.size(), 3u);
   ASSERT_NE(h.bag.items[2], nullptr);
   EXPECT_EQ(h.bag.items[2]->id, 1);
-  EXPECT_EQ(scene.lines, (Lines{"ポーションVを投げた", "謎の力によってアイテムが手放せない！！"}));
+  EXPECT_EQ(scene.lines, (Lines{"謎の力によってアイテムが手放せない！！"})) << "nothing flew, so no throw line";
 }
 
 TEST_F(CharacterThrow, AnItemGoneBeforeTheReleaseThrowsNothing) {

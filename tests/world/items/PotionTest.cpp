@@ -51,16 +51,20 @@ TEST_F(PotionTest, DrinkingActsOnThePlayerByCategory) {
     int wantMaxHp;
     double wantHp;
     std::vector<std::string> wantCalls;
+    const char* wantLine;  // after the use line; nullptr for none
   };
   const Case cases[] = {
-      {0, 100, 50, 100, 65, {"heal 15"}},                  // ポーション: 15 points
-      {0, 100, 95, 100, 100, {"heal 15"}},                 // never above the maximum
-      {256, 30, 10, 30, 13, {"heal 3"}},                   // エーテル1000: 10 x 30 / 100
-      {256, 35, 10, 35, 13, {"heal 3"}},                   // 350 / 100 truncated
-      {515, 100, 50, 100, 50, {"tp 100"}},                 // リポ○タン・Pro
-      {768, 55, 10, 55, 15, {"heal 5", "tp 10"}},          // エリクサーS: HP first, then TP
-      {1024, 99, 10, 99, 10, {}},                          // フエルミン: 1 % of 99 is 0
-      {1025, 200, 10, 210, 10, {}},                        // フエルミンＺ: +5 %
+      {0, 100, 50, 100, 65, {"heal 15"}, "HPが15ポイント回復した"},      // ポーション: 15 points
+      {0, 100, 95, 100, 100, {"heal 15"}, "HPが5ポイント回復した"},      // never above the maximum
+      {0, 100, 100, 100, 100, {"heal 15"}, "HPが0ポイント回復した"},     // at the maximum
+      {0, 85, 88, 85, 88, {"heal 15"}, "HPが0ポイント回復した"},         // above it: not lowered
+      {256, 30, 10, 30, 13, {"heal 3"}, "HPが3ポイント回復した"},        // エーテル1000: 10 x 30 / 100
+      {256, 35, 10, 35, 13, {"heal 3"}, "HPが3ポイント回復した"},        // 350 / 100 truncated
+      {515, 100, 50, 100, 50, {"tp 100"}, nullptr},                      // リポ○タン・Pro
+      {768, 55, 10, 55, 15, {"heal 5", "tp 10"}, "HPが5ポイント回復した"},  // エリクサーS: HP, then TP
+      {768, 55, 56, 55, 56, {"heal 5", "tp 10"}, "HPが0ポイント回復した"},  // above the maximum
+      {1024, 99, 10, 99, 10, {}, "最大HPが0ポイント増加した"},           // フエルミン: 1 % of 99 is 0
+      {1025, 200, 10, 210, 10, {}, "最大HPが10ポイント増加した"},        // フエルミンＺ: +5 %
   };
   for (const Case& c : cases) {
     RecordingHeroine& heroine = addHeroine(c.maxHp, c.hp);
@@ -72,6 +76,10 @@ TEST_F(PotionTest, DrinkingActsOnThePlayerByCategory) {
     EXPECT_EQ(heroine.calls, c.wantCalls) << c.id;
     ASSERT_FALSE(host.lines.empty()) << c.id;
     EXPECT_EQ(host.lines.front(), potion.name() + "を使った") << "the use line comes first";
+    const std::vector<std::string> after(host.lines.begin() + 1, host.lines.end());
+    const std::vector<std::string> wantAfter =
+        c.wantLine != nullptr ? std::vector<std::string>{c.wantLine} : std::vector<std::string>{};
+    EXPECT_EQ(after, wantAfter) << c.id;
   }
 }
 
