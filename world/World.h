@@ -88,7 +88,7 @@ class World {
   WorldSlot<MonsterList> monsters{nullptr, nullptr};
   WorldSlot<FloorItemTable> floorItems{nullptr, nullptr};
   WorldSlot<FieldEffectList> fieldEffects{nullptr, nullptr};
-  // Every effect shown on the floor (world/EffectPool.h); the slot's own
+  // Every effect shown on the floor (world/effects/EffectPool.h); the slot's own
   // deleter lets the record own it without seeing the class.
   WorldSlot<EffectPool> effects{nullptr, nullptr};
 };
