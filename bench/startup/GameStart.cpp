@@ -3,18 +3,12 @@
 // nanoseconds) and the processor time used so far (all threads, in
 // nanoseconds) to standard output as "shown <when> <cpu>", then closes as if
 // the window's close button were pressed.
-#include <sys/resource.h>
-
-#include <cstdio>
-#include <ctime>
-
+#include "ShownLine.h"
 #include "frame/GameMain.h"
 #include "platform/SdlHost.h"
 #include "scenes/title/ModeTitle.h"
 
 namespace {
-
-long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
 // The real host, closing after its first presented frame.
 class FirstFrameHost final : public platform::Host {
@@ -32,14 +26,7 @@ class FirstFrameHost final : public platform::Host {
     host_.present(canvas);
     if (shown_) return;
     shown_ = true;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
-                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
-    std::printf("shown %lld %lld\n", nanoseconds(now), cpu);
-    std::fflush(stdout);
+    writeShownLine();
   }
   void setVSync(bool wait) override { host_.setVSync(wait); }
   int startVoice(const platform::SoundClip& clip, bool loop, int volume) override {
