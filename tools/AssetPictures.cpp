@@ -384,12 +384,19 @@ Picture gloomRune() {
   return p;
 }
 
+// The units' shadow, subtracted from the floor, and also the aim target of a
+// spell, added in red. A soft grey disc strong enough for a shadow is too
+// faint when added, so the disc carries a brighter ring near its rim: under a
+// unit it gives the shadow a firm edge, and added it reads as a red ring on a
+// lit room, a dimmed corridor or the trees beside the floor alike.
 Picture shadow() {
   Picture p(48, 48);
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 48; ++x) {
       const double d = std::hypot(x + 0.5 - 24, y + 0.5 - 24) / 23.0;
-      const int v = static_cast<int>(96 * (1.0 - smooth(0.55, 1.0, d)));
+      const double body = 90 * (1.0 - smooth(0.6, 1.0, d));
+      const double ring = 110 * std::exp(-((d - 0.8) / 0.08) * ((d - 0.8) / 0.08));
+      const int v = std::min(255, static_cast<int>(body + ring));
       if (v >= 8) p.put(x, y, Rgb{v, v, v});
     }
   }

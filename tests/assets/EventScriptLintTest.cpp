@@ -42,7 +42,8 @@ enum class Stage {
 enum class Rule {
   Encoding,        // not Shift-JIS, a line end other than CR LF, or a line over 255 bytes
   Blocks,          // the first line is not "BLOCK:0", or another block header follows
-  Ending,          // the last line is not a text line with something in it
+  Ending,          // no text at all, or a last line that is a command (the viewer then types "ERROR")
+  Wait,            // the last line with something in it is not waited for before the block ends
   PageRows,        // more than five rows on a page
   RowWidth,        // a row wider than the room beside the faces
   Malformed,       // an unknown command, or arguments not in the command's form
@@ -55,14 +56,15 @@ enum class Rule {
   FaceSlideCut,    // a face change whose slide a later command of the same step replaces
   Window,          // text typed while the message window is shut
   Fade,            // text typed while the screen is faded out, or a fade that changes nothing
-  Quit,            // the return to the title not directly before the last line
+  Quit,            // anything but empty lines after the return to the title
   OpeningCommand,  // a command in the opening that only the event runner would act on
 };
 
 const char* ruleName(Rule rule) {
   static const std::map<Rule, const char*> names = {
       {Rule::Encoding, "encoding"},       {Rule::Blocks, "blocks"},
-      {Rule::Ending, "ending"},           {Rule::PageRows, "page rows"},
+      {Rule::Ending, "ending"},           {Rule::Wait, "wait"},
+      {Rule::PageRows, "page rows"},
       {Rule::RowWidth, "row width"},      {Rule::Malformed, "malformed"},
       {Rule::OutOfRange, "out of range"}, {Rule::PictureName, "picture name"},
       {Rule::PictureSlot, "picture slot"}, {Rule::Face, "face"},
@@ -227,15 +229,46 @@ class Linter {
       report(0, Rule::Blocks, "the first line must be BLOCK:0");
       return problems_;
     }
-    if (lines_.size() < 2 || lines_.back().empty() || lines_.back()[0] == '@') {
-      report(static_cast<int>(lines_.size()) - 1, Rule::Ending, "the last line must be text");
+    if (lines_.size() < 2 || (!lines_.back().empty() && lines_.back()[0] == '@')) {
+      report(static_cast<int>(lines_.size()) - 1, Rule::Ending,
+             "the last line must be text (an empty one ends best)");
     }
+    checkLastWait();
     for (std::size_t i = 1; i < lines_.size(); ++i) line(static_cast<int>(i));
     return problems_;
   }
 
  private:
   void report(int index, Rule rule, const std::string& detail) { problems_.push_back({index + 1, rule, detail}); }
+
+  static bool isText(const std::string& line) { return line.empty() || line[0] != '@'; }
+  static std::string commandOf(const std::string& line) {
+    const std::vector<std::string> t = tokens(line);
+    return t.empty() ? line : t[0];
+  }
+
+  // The block ends as soon as its last line is typed, and the scene with it:
+  // the last line that shows something must be followed by a wait for the
+  // player, or it is gone before it can be read. The return to the title
+  // ends the scene too, so the wait must come before it.
+  void checkLastWait() {
+    std::size_t last = lines_.size();
+    for (std::size_t i = lines_.size(); i-- > 1;) {
+      if (isText(lines_[i]) && !lines_[i].empty()) {
+        last = i;
+        break;
+      }
+    }
+    if (last == lines_.size()) return;
+    for (std::size_t k = last + 1; k < lines_.size(); ++k) {
+      if (isText(lines_[k])) continue;
+      const std::string h = commandOf(lines_[k]);
+      if (h == "@E") return;
+      if (h == "@@F") break;
+    }
+    report(static_cast<int>(last), Rule::Wait,
+           "the last line is gone before it is read: wait with @E after it");
+  }
 
   void line(int i) {
     const std::string& text = lines_[static_cast<std::size_t>(i)];
@@ -260,8 +293,12 @@ class Linter {
       report(i, Rule::PageRows, "row " + std::to_string(rows_.size()) + " of a page of " + std::to_string(kPageRows));
     }
     checkRow(i, text);
-    if (stage_ != Stage::Opening && !windowOpen_) report(i, Rule::Window, "text while the window is shut");
-    if (dark_) report(i, Rule::Fade, "text while the screen is faded out");
+    // An empty line shows nothing, so it may end a scene whose window is
+    // shut or whose screen is dark.
+    if (!text.empty() && stage_ != Stage::Opening && !windowOpen_) {
+      report(i, Rule::Window, "text while the window is shut");
+    }
+    if (!text.empty() && dark_) report(i, Rule::Fade, "text while the screen is faded out");
     rowPending_ = true;
   }
 
@@ -361,8 +398,11 @@ class Linter {
       if (stage_ != Stage::FloorScene) report(i, Rule::FloorOnly, "the camera pans only over a floor");
       if (n[1] < 1 || n[1] > 4) report(i, Rule::OutOfRange, "pan target 1 to 4");
     } else if (head == "@@F") {
-      if (static_cast<std::size_t>(i) + 2 != lines_.size()) {
-        report(i, Rule::Quit, "the game leaves for the title at once: only the last line may follow");
+      for (std::size_t k = static_cast<std::size_t>(i) + 1; k < lines_.size(); ++k) {
+        if (!lines_[k].empty()) {
+          report(static_cast<int>(k), Rule::Quit,
+                 "the game leaves for the title at once: nothing after it is read");
+        }
       }
     }
   }
@@ -620,7 +660,15 @@ const std::vector<BadScript>& badScripts() {
       {"a second block that is never shown", Stage::Scene, "BLOCK:0\n@W\nはい。\nBLOCK:1\nいいえ。", Rule::Blocks},
       {"only the header", Stage::Scene, "BLOCK:0", Rule::Ending},
       {"ending on a command", Stage::Scene, "BLOCK:0\n@W\nはい。\n@E", Rule::Ending},
-      {"ending on an empty line", Stage::Scene, "BLOCK:0\n@W\nはい。\n\n", Rule::Ending},
+      // The last line read.
+      {"the last line with no wait after it", Stage::Scene, "BLOCK:0\n@W\nはい。", Rule::Wait},
+      {"the last line cleared and the window shut unread", Stage::Scene, "BLOCK:0\n@W\nはい。\n@C\n@W\n\n",
+       Rule::Wait},
+      {"a timed pause is no wait", Stage::Scene, "BLOCK:0\n@W\nはい。\n@P 60\n@C\n@W\n\n", Rule::Wait},
+      {"a wait before the last line only", Stage::Scene, "BLOCK:0\n@W\nはい。\n@E\nいいえ。\n\n", Rule::Wait},
+      {"empty lines after an unread line", Stage::Scene, "BLOCK:0\n@W\nはい。\n\n\n", Rule::Wait},
+      {"the return to the title before the wait", Stage::Scene, "BLOCK:0\n@W\nはい。\n@@F\n\n", Rule::Wait},
+      {"the opening's last line unread", Stage::Opening, "BLOCK:0\nはい。\n@C\n\n", Rule::Wait},
       // Pages.
       {"six rows on a page", Stage::Scene, "BLOCK:0\n@W\n一\n二\n三\n四\n五\n六", Rule::PageRows},
       {"an empty line is a row", Stage::Scene, "BLOCK:0\n@W\n一\n二\n\n四\n五\n六", Rule::PageRows},
@@ -693,6 +741,10 @@ const std::vector<BadScript>& badScripts() {
       {"a fade in without a fade out", Stage::Scene, "BLOCK:0\n@W\n@FI\nはい。", Rule::Fade},
       {"two fades out", Stage::Scene, "BLOCK:0\n@W\n@FO\n@FO\n@FI\nはい。", Rule::Fade},
       {"lines after the return to the title", Stage::Scene, "BLOCK:0\n@W\n@@F\nはい。\nいいえ。", Rule::Quit},
+      {"the last line typed after the return to the title", Stage::Scene,
+       "BLOCK:0\n@W\nはい。\n@E\n@@F\nおしまい。", Rule::Quit},
+      {"a command after the return to the title", Stage::Scene, "BLOCK:0\n@W\nはい。\n@E\n@@F\n@W\n\n",
+       Rule::Quit},
       {"a runner command in the opening", Stage::Opening, "BLOCK:0\n@W\nはい。", Rule::OpeningCommand},
       {"music in the opening", Stage::Opening, "BLOCK:0\n@BM 0\nはい。", Rule::OpeningCommand},
   };
@@ -716,24 +768,29 @@ struct GoodScript {
 };
 
 TEST(EventScriptLint, ScriptsAtTheEdgeOfEachRulePass) {
+  // A scene's end: the last line waited for, the page cleared, the window
+  // shut and an empty line that ends the block.
+  const std::string end = "\n@E\n@C\n@W\n\n";
   const std::vector<GoodScript> table = {
-      {"one line in an open window", Stage::Scene, "BLOCK:0\n@W\nはい。"},
+      {"one line in an open window", Stage::Scene, "BLOCK:0\n@W\nはい。" + end},
       {"five rows, a wait, a clear and five more", Stage::Scene,
-       "BLOCK:0\n@W\n一\n二\n\n四\n五\n@E\n@C\n六\n七\n八\n九\n十"},
+       "BLOCK:0\n@W\n一\n二\n\n四\n五\n@E\n@C\n六\n七\n八\n九\n十" + end},
       {"a clear after a command after text starts at the top", Stage::Scene,
-       "BLOCK:0\n@W\n一\n二\n三\n四\n@L 0 AL 0\n@C\n五\n六\n七\n八\n九"},
-      {"62 bytes without faces", Stage::Scene, "BLOCK:0\n@W\n" + repeat("あ", 31)},
-      {"50 bytes beside a right face", Stage::Scene, kRightFaceStart + repeat("あ", 25)},
-      {"50 bytes beside a left face", Stage::Scene, kLeftFaceStart + repeat("あ", 25)},
-      {"38 bytes between two faces", Stage::Scene, kBothFacesStart + repeat("あ", 19)},
+       "BLOCK:0\n@W\n一\n二\n三\n四\n@L 0 AL 0\n@C\n五\n六\n七\n八\n九" + end},
+      {"62 bytes without faces", Stage::Scene, "BLOCK:0\n@W\n" + repeat("あ", 31) + end},
+      {"50 bytes beside a right face", Stage::Scene, kRightFaceStart + repeat("あ", 25) + end},
+      {"50 bytes beside a left face", Stage::Scene, kLeftFaceStart + repeat("あ", 25) + end},
+      {"38 bytes between two faces", Stage::Scene, kBothFacesStart + repeat("あ", 19) + end},
       {"47 bytes, pauses and speed in the opening", Stage::Opening,
-       "BLOCK:0\n@S 2\n" + repeat("あ", 23) + "a" + "\n@P 40\n\nはい。\n@E\n@C\nいいえ。"},
-      {"every picture, figures and a fade", Stage::Scene,
+       "BLOCK:0\n@S 2\n" + repeat("あ", 23) + "a" + "\n@P 40\n\nはい。\n@E\n@C\nいいえ。\n@E\n@C\n\n"},
+      {"every picture, figures and fades, the last line read before the title", Stage::Scene,
        "BLOCK:0\n@L 0 BGF 0\n@L 1 BGI 0\n@L 2 FIN 0\n@L 3 ALST 0\n@L 4 QDST 0\n@L 5 AL 3\n@L 6 NY 2\n@L 7 QD 2\n"
        "@BM 0\n@BG 0\n@VS 0 3 180 0\n@VS 1 4 460 1\n@W\n@IS 5 1\n@IS 6 0\n@IV 6\nはい。\n@E\n@C\n@IS 7 0\n@IV 0\n@P 0\n"
-       "@DS 0\n@FO\n@BG 1\n@TG 2\n@FI\nいいえ。\n@E\n@@F\nおわり。"},
+       "@DS 0\n@FO\n@BG 1\n@TG 2\n@FI\nいいえ。\n@E\n@C\n@W\n@FO\n@@F\n\n"},
       {"pans and highlights on a floor", Stage::FloorScene,
-       "BLOCK:0\n@L 0 AL 0\n@W\n@IS 0 1\n@IV 4\nはい。\n@E\n@C\n@@ 1\n@@R 1\n一\n@@R 2\n二\n@@R 0\n@@ 2\n@@ 3\n@@ 4\nいいえ。"},
+       "BLOCK:0\n@L 0 AL 0\n@W\n@IS 0 1\n@IV 4\nはい。\n@E\n@C\n@@ 1\n@@R 1\n一\n@@R 2\n二\n@@R 0\n@@ 2\n@@ 3\n"
+       "@@ 4\nいいえ。" + end},
+      {"empty lines after the wait, the page kept", Stage::Scene, "BLOCK:0\n@W\nはい。\n@E\n\n\n"},
   };
   for (const GoodScript& good : table) {
     const std::vector<Problem> problems = lintScript(gameBytes(good.text), good.stage);

@@ -312,8 +312,8 @@ TEST(GeneratedScripts, EveryScriptIsShiftJisWithCrLfStartingBlockZeroAndEndingOn
     }
     ASSERT_GE(lines.size(), 2U) << name;
     EXPECT_EQ(lines.front(), "BLOCK:0") << name;
-    EXPECT_FALSE(lines.back().empty()) << name;
-    EXPECT_NE(lines.back().front(), '@') << name << " ends on a command";
+    // A scene ends on an empty text line, after the wait for its last words.
+    EXPECT_TRUE(lines.back().empty() || lines.back().front() != '@') << name << " ends on a command";
   }
 }
 

@@ -547,7 +547,7 @@ TEST_F(MainGameRunEndToEnd, ScenesAndFloorEndsWalkFromTheFirstDungeonsCardThroug
       mainGame.insertModeBelowTopAndFadeOut(std::make_unique<ModeViewMapName>(mainGame.screen));
     }
   });
-  host.closeAtPass(2000);
+  host.closeAtPass(2200);
   EXPECT_EQ(runGame(host, arrangedGame), 0);
   EXPECT_EQ(tops, (std::vector<std::string>{"マップ名", "イベント Text/Event0_0.txt", "ダンジョン",
                                             "イベント Text/Event0_1.txt", "ダンジョン",

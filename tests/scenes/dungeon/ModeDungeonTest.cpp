@@ -21,6 +21,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 #include "scenes/GameContext.h"
 #include "scenes/ModeMainGame.h"
 #include "scenes/dungeon/FirstMenuWindow.h"
@@ -28,6 +29,7 @@
 #include "scenes/dungeon/ItemMenuWindow.h"
 #include "scenes/dungeon/ModeDungeon.h"
 #include "scenes/dungeon/SelectWindow.h"
+#include "scenes/event/EventScriptRunner.h"
 #include "scenes/event/ModeEvent.h"
 #include "scenes/village/ModeVillage.h"
 #include "support/HeadlessGame.h"
@@ -674,6 +676,64 @@ TEST_F(DungeonMode, DrawsTheFloorSceneOnceAFloorIsBuilt) {
   FlipScreen();
   ASSERT_TRUE(host.saveLastFrame("/tmp/dungeon.png"));
   EXPECT_GT(litPixels(), 640 * 480 * 9 / 10) << "the background fills the screen";
+}
+
+// A first-floor scene pans the camera to what its lines speak of; the floor
+// is a new random one each time, and monsters, items and traps are drawn only
+// where the heroine can see them. Over many floors, every pan of every
+// first-floor scene ends on something that is drawn there: her, a monster or
+// item she sees, or a field effect that is not hidden (the stairs always show).
+TEST_F(DungeonMode, EveryPanOfAFirstFloorSceneEndsOnSomethingDrawnOnEveryFloor) {
+  constexpr int kFloors = 40;
+  const auto near = [](double x, double y, double tx, double ty) { return std::hypot(x - tx, y - ty) < 1.0; };
+  int allPans = 0;
+  for (int location = 1; location <= 3; ++location) {
+    for (int seed = 1; seed <= kFloors; ++seed) {
+      SCOPED_TRACE("dungeon " + std::to_string(location) + ", seed " + std::to_string(seed));
+      SaveData::instance().reset();
+      platform::seedRandom(static_cast<std::uint64_t>(seed));
+      start(location, 1);
+      int pans = 0;
+      bool panning = false;
+      bool shown = false;
+      for (int i = 0; i < 2000; ++i) {
+        host.holdKey(platform::key::C, host.passes() + 1, host.passes() + 1);
+        testsupport::mainLoopPass();
+        game->update();
+        const auto* event = dynamic_cast<const ModeEvent*>(gameContext->topMode);
+        if (event == nullptr) {
+          if (shown) break;
+          continue;
+        }
+        shown = true;
+        const bool wasPanning = panning;
+        panning = event->runner.state == EventScriptRunner::CameraPan;
+        if (!wasPanning || panning) continue;
+        ++pans;
+        const World& w = world();
+        const double cx = w.camera->x;
+        const double cy = w.camera->y;
+        bool drawn = near(cx, cy, heroine().x, heroine().y);
+        for (const auto& unit : w.monsters->units) {
+          drawn = drawn ||
+                  (unit != nullptr && w.isVisibleOnFloor(unit->x, unit->y) && near(cx, cy, unit->x, unit->y));
+        }
+        for (const auto& item : w.floorItems->items) {
+          drawn = drawn ||
+                  (item != nullptr && w.isVisibleOnFloor(item->x, item->y) && near(cx, cy, item->x, item->y));
+        }
+        for (const auto& effect : w.fieldEffects->effects) {
+          drawn = drawn || (!effect->isHidden() && near(cx, cy, effect->x, effect->y));
+        }
+        EXPECT_TRUE(drawn) << event->entry.path << ": pan " << pans << " ends on (" << cx << ", " << cy
+                           << ") where nothing is drawn";
+      }
+      EXPECT_TRUE(shown) << "the floor's scene ran";
+      allPans += pans;
+      game.reset();
+    }
+  }
+  EXPECT_GT(allPans, 0);
 }
 
 // The item actions that hand over to her own states, taken from the menu in
