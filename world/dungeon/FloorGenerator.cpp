@@ -44,6 +44,21 @@ bool pickFreeTile(const std::vector<FloorRoom>& rooms, const std::vector<FloorTi
   return false;
 }
 
+// The first tile of the rooms, row by row, that is not in `used`; no draws.
+bool firstFreeTile(const std::vector<FloorRoom>& rooms, const std::vector<FloorTile>& used, FloorTile& out) {
+  for (const FloorRoom& room : rooms) {
+    for (int y = room.y; y < room.y + room.h; ++y) {
+      for (int x = room.x; x < room.x + room.w; ++x) {
+        if (std::find(used.begin(), used.end(), FloorTile{x, y}) == used.end()) {
+          out = {x, y};
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 bool clashes(const FloorRoom& a, const FloorRoom& c) {
   return a.x - kRoomGap < c.x + c.w && c.x - kRoomGap < a.x + a.w && a.y - kRoomGap < c.y + c.h &&
          c.y - kRoomGap < a.y + a.h;
@@ -187,7 +202,13 @@ void FloorGenerator::populate(const Counts& counts, FloorTile start, int floor) 
   used.assign(1, start);
   // A boss floor ends with its boss's death, so it has no stairs.
   const bool stairs = !dungeon_.isBossFloor(floor);
-  for (int g = 0; g < counts.fieldEffects && pickFreeTile(rooms, used, tile); ++g) {
+  for (int g = 0; g < counts.fieldEffects; ++g) {
+    // The stairs are the floor's only way down: when every try lands on a
+    // used tile they take the first free one, so no floor leaves her stuck.
+    // The fallback draws nothing, so every other floor comes out the same.
+    const bool placed =
+        pickFreeTile(rooms, used, tile) || (g == 0 && stairs && firstFreeTile(rooms, used, tile));
+    if (!placed) break;
     used.push_back(tile);
     const FloorPoint at = tileCentre(tile);
     const int effectKind = g == 0 && stairs ? FieldEffect::kStairs : FieldEffect::kRandomTrap;

@@ -251,7 +251,7 @@ std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
   return all;
 }
 
-TEST_F(FloorGeneratorTest, AllZeroDrawsGiveTheCornerRoomAndNothingElse) {
+TEST_F(FloorGeneratorTest, AllZeroDrawsGiveTheCornerRoomAndOnlyItsStairs) {
   ScriptedRandom random;
   platform::setRandomSource(&random);
   const FloorPoint start = floor_.generate(1, 1);
@@ -263,10 +263,14 @@ TEST_F(FloorGeneratorTest, AllZeroDrawsGiveTheCornerRoomAndNothingElse) {
   EXPECT_EQ(start.x, 96);
   EXPECT_EQ(start.y, 96);
   // Every try of the picker lands on the start tile, so after four tries
-  // each for the one item, monster and stairs nothing is placed.
+  // each the one item and monster are not placed; the stairs, the only way
+  // down, take the first free tile of the room instead, with no more draws.
   EXPECT_TRUE(world().floorItems->positions().empty());
   EXPECT_TRUE(world().monsters->positions().empty());
-  EXPECT_TRUE(world().fieldEffects->effects.empty());
+  ASSERT_EQ(world().fieldEffects->effects.size(), 1u);
+  const FieldEffect& stairs = *world().fieldEffects->effects.front();
+  EXPECT_EQ(stairs.kind, FieldEffect::kStairs);
+  EXPECT_EQ((std::vector<double>{stairs.x, stairs.y}), (std::vector<double>{160, 96})) << "tile (2, 1)";
   const std::vector<int> expected = joined({
       {10, 2, 3},               // rooms, items, monsters
       {40, 40, 19, 19},         // the room: x, y, w, h
@@ -312,7 +316,8 @@ TEST_F(FloorGeneratorTest, ASecondRoomThatClashesSixteenTimesIsGivenUp) {
       {23, 23},
       repeated({40, 40, 19, 19}, 16),  // the second room's tries
       {23, 23},                        // the start: no corridor draws
-      repeated({0, 23, 23}, 12),
+      repeated({0, 23, 23}, 12),       // four tries each for an item, a monster, the stairs
+      repeated({0, 23, 23}, 4),        // the stairs on the first free tile, then a trap's tries
   });
   EXPECT_EQ(random.bounds, expected);
 }
