@@ -50,7 +50,23 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// A trial is a fork, a write and a kill, all many times as slow under
+// AddressSanitizer; the release build kills a thousand writes of each file,
+// the sanitized one a fifth of them, which still lands some tens of kills on
+// each part of the write. GCC tells the sanitizer by a macro, clang by
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KILLED_WRITE_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KILLED_WRITE_SANITIZED
+#endif
+#endif
+#ifdef KILLED_WRITE_SANITIZED
+constexpr int kTrials = 200;
+#else
 constexpr int kTrials = 1000;
+#endif
 constexpr int kCalibrationRuns = 15;
 constexpr std::uint32_t kSeed = 20261215;
 
