@@ -141,10 +141,10 @@ TEST_F(TextReaderFile, ReadsEveryByteWhateverTheFileSize) {
     // Lines of 200 letters, the letter changing, then a last line without a
     // line end that fills the file to its size.
     for (char letter = 'a'; bytes.size() + 202 + 1 <= size; letter = letter == 'z' ? 'a' : letter + 1) {
-      blocks[0].push_back(std::string(200, letter));
+      blocks[0].emplace_back(200, letter);
       bytes += blocks[0].back() + "\r\n";
     }
-    blocks[0].push_back(std::string(size - bytes.size(), '#'));
+    blocks[0].emplace_back(size - bytes.size(), '#');
     bytes += blocks[0].back();
     ASSERT_EQ(bytes.size(), size);
     writeScript(bytes);
