@@ -133,8 +133,12 @@ void fillContext(GameContext& context) {
   world.fieldEffects = marker<FieldEffectList, GameContext::kFieldEffects>();
   world.floorItems = marker<FloorItemTable, GameContext::kFloorItems>();
   world.monsters = marker<MonsterList, GameContext::kMonsters>();
-  world.player = std::shared_ptr<Character>(reinterpret_cast<Character*>(&markers[GameContext::kPlayer]),
-                                            [](Character*) { deleted.push_back(GameContext::kPlayer); });
+  // Shared with an owner of the marker, not of the character: a pointer that
+  // owned a character would reach through it to set the character's own
+  // weak pointer to itself, writing past the marker.
+  world.player = std::shared_ptr<Character>(
+      std::shared_ptr<int>(&markers[GameContext::kPlayer], [](int*) { deleted.push_back(GameContext::kPlayer); }),
+      reinterpret_cast<Character*>(&markers[GameContext::kPlayer]));
   world.floorMap = marker<FloorMap, GameContext::kFloorMap>();
   world.dungeon = marker<DungeonInfo, GameContext::kDungeon>();
   context.selectWindow = marker<SelectWindow, GameContext::kSelectWindow>();
