@@ -20,16 +20,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/PrivateGameFolder.h"
 #include "frame/Config.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Sample {
   double wallMs = 0;
@@ -95,24 +93,12 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// A copy of the game's folder to run in, with the screen mode set.
-std::optional<fs::path> prepareFolder(bool windowed) {
-  char pattern[] = "/tmp/startbench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return std::nullopt;
-  const fs::path folder = fs::path(pattern) / "game";
-  std::error_code error;
-  fs::copy(GAME_DIR_PATH, folder, fs::copy_options::recursive, error);
-  if (error) {
-    std::fprintf(stderr, "startbench: cannot copy %s: %s\n", GAME_DIR_PATH, error.message().c_str());
-    fs::remove_all(pattern, error);
-    return std::nullopt;
-  }
-  fs::current_path(folder);
+// The game's settings in the folder it runs from: the screen mode measured.
+void setScreenMode(bool windowed) {
   Config::reset();
   Config& config = Config::instance();
   config.screenMode = windowed ? 1 : 0;
   config.save();
-  return folder;
 }
 
 }  // namespace
@@ -125,8 +111,14 @@ int main(int argc, char** argv) {
                  "startbench: no display (DISPLAY is not set); run it under a window system or Xvfb\n");
     return 1;
   }
-  const std::optional<fs::path> folder = prepareFolder(windowed);
-  if (!folder) return 1;
+  // Both programs run in a copy of the game's folder: the game takes a lock
+  // there and writes its settings.
+  const PrivateGameFolder folder(GAME_DIR_PATH);
+  if (!folder.ready()) {
+    std::fprintf(stderr, "startbench: %s\n", folder.error().c_str());
+    return 1;
+  }
+  setScreenMode(windowed);
   const char* mode = windowed ? "window" : "fullscreen";
   std::printf("%d runs each, %s\n", runs, mode);
   std::printf("%-14s %-6s %12s %12s\n", "path", "", "shown (ms)", "cpu (ms)");
@@ -164,8 +156,5 @@ int main(int argc, char** argv) {
     std::printf("%-14s %-6s %12.1f %12.1f\n", path, "game", g.wallMs, g.cpuMs);
     std::printf("%-14s %-6s %11.2fx %11.2fx\n", path, "ratio", g.wallMs / b.wallMs, g.cpuMs / b.cpuMs);
   }
-  std::error_code ignored;
-  fs::current_path(folder->parent_path().parent_path(), ignored);
-  fs::remove_all(folder->parent_path(), ignored);
   return status;
 }
