@@ -56,7 +56,7 @@ const fs::path kReferenceSave = kReplayFolder / "whole_game.KMsave";
 // The seed a new recording uses.
 constexpr std::uint64_t kRecordingSeed = 20261215;
 // The autopilot starts a new game in the first slot.
-constexpr int kSlot = 0;
+constexpr int kReplaySlot = 0;
 
 std::string describe(const ReplayScript::AtPass& at) {
   return "\"" + at.text + "\" in pass " + std::to_string(at.pass);
@@ -187,7 +187,7 @@ class ReplayEndToEndGolden : public ::testing::Test {
     result.exitCode = runGame(host, createTitleMode);
     platformUseHost(nullptr);
     result.marks = std::move(log.marks);
-    result.save = readBytes(SelectSaveMenuWindow::saveFileName(kSlot));
+    result.save = readBytes(SelectSaveMenuWindow::saveFileName(kReplaySlot));
     if (pilot != nullptr) {
       result.autopilotFailure = pilot->failure();
       if (!pilot->finished())

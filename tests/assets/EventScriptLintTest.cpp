@@ -510,11 +510,6 @@ const std::vector<ScriptInfo>& scripts() {
   return table;
 }
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 fs::path sourceOf(int slot) {
   const std::string& path = resource(slot).path;
   return fs::path(ASSET_SCRIPT_SOURCES) / path.substr(path.find('/') + 1);
@@ -555,7 +550,7 @@ TEST(EventScriptLint, EveryGeneratedScriptKeepsEveryRule) {
   const Geometry geometry = measuredGeometry();
   for (const ScriptInfo& s : scripts()) {
     const std::string& path = resource(s.id).path;
-    const std::string bytes = readBytes(testsupport::gameFolder() / path);
+    const std::string bytes = testsupport::fileContents(testsupport::gameFolder() / path);
     ASSERT_FALSE(bytes.empty()) << path;
     const std::vector<Problem> problems = lintScript(bytes, s.stage, geometry);
     EXPECT_TRUE(problems.empty()) << path << describe(problems);

@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 fs::path assetPath(int slot) { return testsupport::gameFolder() / resource(slot).path; }
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::uint32_t rgbAt(const platform::Image& image, int x, int y) {
   return image.pixels[static_cast<std::size_t>(y * image.width + x)] & 0xFFFFFFU;
 }
@@ -236,7 +231,7 @@ TEST(GeneratedSounds, EveryEffectAndTrackDecodesThroughThePlatform) {
 TEST(GeneratedSounds, EffectsAreShortPcmWavesAndEachDiffers) {
   std::vector<std::string> seen;
   for (int slot = slotOf(AssetId::CursorSound); slot < slotOf(AssetId::FalmaMusic); ++slot) {
-    const std::string bytes = readBytes(assetPath(slot));
+    const std::string bytes = testsupport::fileContents(assetPath(slot));
     ASSERT_GE(bytes.size(), 44U) << resource(slot).path;
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 4), "WAVE");
@@ -263,7 +258,7 @@ double oggSeconds(const std::string& bytes) {
 TEST(GeneratedSounds, MusicTracksAreDistinctLoopsOfHalfAMinuteToAMinuteAndAHalf) {
   std::vector<std::string> seen;
   for (int slot = slotOf(AssetId::FalmaMusic); slot < slotOf(AssetId::OpeningText); ++slot) {
-    const std::string bytes = readBytes(assetPath(slot));
+    const std::string bytes = testsupport::fileContents(assetPath(slot));
     const double seconds = oggSeconds(bytes);
     EXPECT_GE(seconds, 30.0) << resource(slot).path;
     EXPECT_LE(seconds, 90.0) << resource(slot).path;
@@ -291,7 +286,7 @@ std::string fromShiftJis(const std::string& bytes, bool& ok) {
 TEST(GeneratedScripts, EveryScriptIsShiftJisWithCrLfStartingBlockZeroAndEndingOnText) {
   for (int slot = slotOf(AssetId::OpeningText); slot < ResourceCatalog::kEntries; ++slot) {
     const std::string name = resource(slot).path;
-    const std::string bytes = readBytes(assetPath(slot));
+    const std::string bytes = testsupport::fileContents(assetPath(slot));
     bool ok = false;
     const std::string text = fromShiftJis(bytes, ok);
     EXPECT_TRUE(ok) << name << " is not valid Shift-JIS";

@@ -63,7 +63,7 @@ void writeWav(const std::string& path, int ms) {
 
 void writeSound(AssetId id, int ms = 500) { writeWav(resource(id).path, ms); }
 
-HandleSlot& registrySlot(AssetId id) { return HandleRegistry::instance().slot(slotOf(id)); }
+HandleSlot& handleSlot(AssetId id) { return HandleRegistry::instance().slot(slotOf(id)); }
 
 class SoundTest : public ::testing::Test {
  protected:
@@ -104,14 +104,14 @@ TEST_F(SoundTest, TwoObjectsShareOneLoadWithCountTwo) {
   ASSERT_TRUE(first.loaded);
   const int handle = *first.block;
   EXPECT_GT(handle, 0);
-  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 1);
+  EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 1);
 
   fs::remove(resource(AssetId::CursorSound).path);  // only the registry can give it now
   DX_Se second;
   second.load(resource(AssetId::CursorSound));
   ASSERT_TRUE(second.loaded);
   EXPECT_EQ(*second.block, handle);
-  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 2);
+  EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 2);
 
   second.play(platform::PlayKind::Once);
   ASSERT_EQ(calls().size(), 1u);
@@ -142,16 +142,16 @@ TEST_F(SoundTest, AnEffectPlaysOnWhenItsObjectLetsItGo) {
     handle = *se.block;
     se.play(platform::PlayKind::Once);
     se.unload();
-    EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0);
+    EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 0);
     se.unload();
-    EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0) << "a second unload changes nothing";
+    EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 0) << "a second unload changes nothing";
     se.play(platform::PlayKind::Once);  // unloaded: nothing
   }
   ASSERT_EQ(calls().size(), 1u) << "no stop, and no play once unloaded";
   EXPECT_EQ(IsSoundPlaying(handle), 1);
-  ASSERT_NE(registrySlot(AssetId::CursorSound).block, nullptr) << "kept until a release moment";
+  ASSERT_NE(handleSlot(AssetId::CursorSound).block, nullptr) << "kept until a release moment";
   HandleRegistry::instance().releaseUnused();
-  EXPECT_EQ(registrySlot(AssetId::CursorSound).block, nullptr);
+  EXPECT_EQ(handleSlot(AssetId::CursorSound).block, nullptr);
   EXPECT_EQ(IsSoundPlaying(handle), -1) << "given back to the platform";
 }
 
@@ -162,9 +162,9 @@ TEST_F(SoundTest, TheDestructorLetsGoOfTheEntry) {
     se.load(resource(AssetId::CursorSound));
     DX_Se other;
     other.load(resource(AssetId::CursorSound));
-    EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 2);
+    EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 2);
   }
-  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0);
+  EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 0);
   EXPECT_TRUE(calls().empty());
 }
 
@@ -174,9 +174,9 @@ TEST_F(SoundTest, AMissingSoundStaysSilent) {
   se.load(resource(AssetId::CursorSound));
   EXPECT_NO_THROW(se.load(resource(kMissingSound)));
   EXPECT_FALSE(se.loaded);
-  EXPECT_EQ(registrySlot(AssetId::CursorSound).refCount, 0) << "what it held before is let go";
-  EXPECT_EQ(registrySlot(kMissingSound).refCount, 0);
-  EXPECT_EQ(registrySlot(kMissingSound).block, nullptr);
+  EXPECT_EQ(handleSlot(AssetId::CursorSound).refCount, 0) << "what it held before is let go";
+  EXPECT_EQ(handleSlot(kMissingSound).refCount, 0);
+  EXPECT_EQ(handleSlot(kMissingSound).block, nullptr);
   se.play(platform::PlayKind::Once);
 
   DX_Bgm music;
@@ -238,7 +238,7 @@ TEST_F(SoundTest, MusicStopsWhenUnloaded) {
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
   EXPECT_EQ(calls()[1].handle, handle);
   EXPECT_FALSE(music.loaded);
-  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
+  EXPECT_EQ(handleSlot(AssetId::FalmaMusic).refCount, 0);
   music.unload();
   music.play(platform::PlayKind::Loop);
   EXPECT_EQ(calls().size(), 2u) << "nothing more once let go";
@@ -257,8 +257,8 @@ TEST_F(SoundTest, MusicStopsWhenAnotherEntryIsLoaded) {
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
   EXPECT_EQ(calls()[1].handle, falma);
-  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
-  EXPECT_EQ(registrySlot(AssetId::GreenMusic).refCount, 1);
+  EXPECT_EQ(handleSlot(AssetId::FalmaMusic).refCount, 0);
+  EXPECT_EQ(handleSlot(AssetId::GreenMusic).refCount, 1);
   music.play(platform::PlayKind::Loop);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[2].kind, Call::Kind::Start);
@@ -275,7 +275,7 @@ TEST_F(SoundTest, MusicReloadedIntoItsOwnObjectStopsAndStartsAgainWithoutReading
   music.load(resource(AssetId::FalmaMusic));
   ASSERT_TRUE(music.loaded) << "taken from the registry";
   EXPECT_EQ(*music.block, handle);
-  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 1);
+  EXPECT_EQ(handleSlot(AssetId::FalmaMusic).refCount, 1);
   music.play(platform::PlayKind::Loop);
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
@@ -291,7 +291,7 @@ TEST_F(SoundTest, MusicStopsWhenItsObjectIsDestroyedButNotWhenSilent) {
   }
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1].kind, Call::Kind::Stop);
-  EXPECT_EQ(registrySlot(AssetId::FalmaMusic).refCount, 0);
+  EXPECT_EQ(handleSlot(AssetId::FalmaMusic).refCount, 0);
   {
     DX_Bgm music;
     music.load(resource(AssetId::FalmaMusic));  // not played

@@ -26,6 +26,7 @@
 #include "scenes/event/ModeViewMapName.h"
 #include "scenes/title/ModeTitle.h"
 #include "scenes/village/ModeVillage.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/IWorldHost.h"
@@ -44,8 +45,6 @@ std::string modeName(IEventMode& mode) {
 
 namespace fs = std::filesystem;
 
-constexpr int kKeyDecide = platform::key::Z;
-constexpr int kKeyMenu = platform::key::C;
 constexpr int kKeyFast = platform::key::D;
 
 // What the probes did; `pass` is stamped by the driver.
@@ -136,9 +135,10 @@ void fillContext(GameContext& context) {
   // Shared with an owner of the marker, not of the character: a pointer that
   // owned a character would reach through it to set the character's own
   // weak pointer to itself, writing past the marker.
-  world.player = std::shared_ptr<Character>(
-      std::shared_ptr<int>(&markers[GameContext::kPlayer], [](int*) { deleted.push_back(GameContext::kPlayer); }),
-      reinterpret_cast<Character*>(&markers[GameContext::kPlayer]));
+  world.player =
+      std::shared_ptr<Character>(std::shared_ptr<int>(&markers[GameContext::kPlayer],
+                                                      [](int*) { deleted.push_back(GameContext::kPlayer); }),
+                                 reinterpret_cast<Character*>(&markers[GameContext::kPlayer]));
   world.floorMap = marker<FloorMap, GameContext::kFloorMap>();
   world.dungeon = marker<DungeonInfo, GameContext::kDungeon>();
   context.selectWindow = marker<SelectWindow, GameContext::kSelectWindow>();

@@ -14,6 +14,7 @@
 #include "frame/Camera.h"
 #include "frame/SaveData.h"
 #include "platform/Random.h"
+#include "support/Constants.h"
 #include "world/IWorldHost.h"
 #include "world/World.h"
 #include "world/dungeon/DungeonInfo.h"
@@ -27,8 +28,6 @@
 #include "world/units/Unit.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 bool inDrawList(const World& world, const Unit& unit) {
   const auto& entries = world.floorMap->drawList.entries();

@@ -13,6 +13,7 @@
 
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "support/Constants.h"
 #include "support/Golden.h"
 
 namespace {
@@ -21,8 +22,6 @@ using platform::Canvas;
 using platform::Image;
 
 using platform::TextureView;
-
-const double kD = 240.0 * std::sqrt(3.0);
 
 std::uint32_t argb(int r, int g, int b, int a = 255) {
   return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |

@@ -16,6 +16,7 @@
 
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "support/Constants.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ using platform::TextureView;
 
 constexpr int kW = Canvas::kWidth;
 constexpr int kH = Canvas::kHeight;
-const double kD = 240.0 * std::sqrt(3.0);
 
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kGreen = 0xFF00FF00u;

@@ -13,6 +13,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
 #include "platform/render/KeptRotation.h"
+#include "support/Constants.h"
 
 namespace {
 
@@ -108,7 +109,6 @@ TEST(KeptRotation, RepeatedDrawsGiveTheFullDrawsBytes) {
   const auto image = mixedPicture();
   const platform::TextureView whole{image.get(), 0, 0, image->width, image->height};
   const platform::TextureView cell{image.get(), 4, 3, 12, 9};
-  constexpr double kPi = std::numbers::pi;
   struct Case {
     const platform::TextureView* view;
     Pose pose;

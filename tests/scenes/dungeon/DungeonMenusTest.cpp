@@ -24,6 +24,7 @@
 #include "scenes/dungeon/ItemMenuWindow.h"
 #include "scenes/dungeon/SelectWindow.h"
 #include "scenes/dungeon/UnderItemListWindow.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "tests/scenes/MenuSceneHost.h"
@@ -39,9 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using Pages = std::vector<std::vector<std::string>>;
 
-constexpr ItemId kPotion = 0;
-constexpr ItemId kShield = 2304;
-constexpr ItemId kSword = 4097;
 constexpr const char* kBack = "もどる";
 
 // Where she stands: the middle of an open room.

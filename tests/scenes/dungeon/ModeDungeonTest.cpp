@@ -32,6 +32,7 @@
 #include "scenes/event/EventScriptRunner.h"
 #include "scenes/event/ModeEvent.h"
 #include "scenes/village/ModeVillage.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/IWorldHost.h"
@@ -51,12 +52,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = std::numbers::pi;
 constexpr const char* kSaveFile = "test.sav";
 
 // What a stacked mode is: the dungeon, the village, an event with its
 // script; "?" for anything else.
-std::string modeName(const IEventMode& mode) {
+std::string stackedModeName(const IEventMode& mode) {
   if (dynamic_cast<const ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
   if (dynamic_cast<const ModeVillage*>(&mode) != nullptr) return "村";
   if (const auto* event = dynamic_cast<const ModeEvent*>(&mode)) return "イベント " + event->entry.path;
@@ -81,13 +81,13 @@ class DungeonMode : public ::testing::Test {
   }
 
   // The in-game host with only a dungeon mode on it, entered, for the saved
-  // `location` and `floor`, no fade running. `arrange` edits the record
+  // `location` and `floor`, no fade running. `editRecord` edits the record
   // before the mode enters.
-  void start(int location, int floor, const std::function<void(SaveRecord&)>& arrange = {}) {
+  void start(int location, int floor, const std::function<void(SaveRecord&)>& editRecord = {}) {
     SaveRecord& record = SaveData::instance().record;
     record.location = location;
     record.floor = floor;
-    if (arrange) arrange(record);
+    if (editRecord) editRecord(record);
     game = std::make_unique<ModeMainGame>(screen());
     game->clearModes();
     auto dungeon = std::make_unique<ModeDungeon>(screen());
@@ -98,8 +98,8 @@ class DungeonMode : public ::testing::Test {
   }
   // As `start`, then the first floor built and its start event taken:
   // the mode plays.
-  void startPlaying(int location, int floor, const std::function<void(SaveRecord&)>& arrange = {}) {
-    start(location, floor, arrange);
+  void startPlaying(int location, int floor, const std::function<void(SaveRecord&)>& editRecord = {}) {
+    start(location, floor, editRecord);
     EXPECT_EQ(step(), ModeStackAction::FadeIn);
     EXPECT_EQ(step(), ModeStackAction::Continue);
     ASSERT_EQ(mode->state, ModeDungeon::Play);
@@ -113,7 +113,7 @@ class DungeonMode : public ::testing::Test {
   SaveRecord& record() { return SaveData::instance().record; }
   std::vector<std::string> stack() const {
     std::vector<std::string> names;
-    for (const auto& m : game->modes) names.push_back(modeName(*m));
+    for (const auto& m : game->modes) names.push_back(stackedModeName(*m));
     return names;
   }
   // The save file as it lies on disk; the record in memory is kept.

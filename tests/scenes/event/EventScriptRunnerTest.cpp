@@ -24,6 +24,7 @@
 #include "scenes/event/EventScriptRunner.h"
 #include "scenes/event/ModeEvent.h"
 #include "scenes/title/ModeTitle.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "world/floor/FloorMap.h"
@@ -37,8 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using Runner = EventScriptRunner;
 
-constexpr int kKeyDecide = platform::key::Z;
-constexpr int kKeyMenu = platform::key::C;
 // "アレクシア「森の奥へ。」" and "「行こう。」" in Shift-JIS.
 const std::string kFirstLine =
     "\x83\x41\x83\x8C\x83\x4E\x83\x56\x83\x41\x81\x75\x90\x58\x82\xCC\x89\x9C\x82\xD6\x81\x42\x81\x76";

@@ -21,15 +21,13 @@
 #include "platform/Platform.h"
 #include "scenes/IEventMode.h"
 #include "scenes/event/ModeViewMapName.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kKeyDecide = platform::key::Z;
-constexpr int kKeyMenu = platform::key::C;
 
 class MapNameCard : public ::testing::Test {
  protected:

@@ -11,12 +11,12 @@
 #include "frame/HandleRegistry.h"
 #include "frame/ResourceCatalog.h"
 #include "scenes/event/TextReader.h"
+#include "support/Constants.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 // Shift-JIS bytes of a few characters.
-const std::string kMori = "\x90\x58";   // 森
 const std::string kNo = "\x82\xcc";     // の
 const std::string kMichi = "\x93\xb9";  // 道
 const std::string kHalfA = "\xb1";      // ｱ (half-width, one byte)

@@ -19,6 +19,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "scenes/event/TextViewer.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
@@ -26,12 +27,11 @@ namespace {
 
 constexpr int kKeyZ = 44;  // Decide by default
 constexpr int kKeyC = 46;  // Menu by default
-const std::string kMori = "\x90\x58";  // 森 in Shift-JIS
 
-const ResourceEntry& scriptEntry() { return resource(AssetId::Dungeon1FirstFloorText); }
+const ResourceEntry& viewedEntry() { return resource(AssetId::Dungeon1FirstFloorText); }
 
-void writeScript(const std::string& bytes) {
-  const std::filesystem::path path = scriptEntry().path;
+void writeViewedScript(const std::string& bytes) {
+  const std::filesystem::path path = viewedEntry().path;
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -93,8 +93,8 @@ TEST_F(TextViewerSteps, LineCompletesAtStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HandleRegistry::instance().releaseUnused();
-    writeScript("BLOCK:0\r\n" + c.prelude + c.text + "\r\nnext\r\n");
-    TextViewer viewer(32, 32, 24, &scriptEntry());
+    writeViewedScript("BLOCK:0\r\n" + c.prelude + c.text + "\r\nnext\r\n");
+    TextViewer viewer(32, 32, 24, &viewedEntry());
     step(viewer);  // the fetch
     ASSERT_EQ(viewer.state, TextViewer::Typing);
     const std::string whole = viewer.reader.getLine(0, viewer.line);
@@ -152,8 +152,8 @@ TEST_F(TextViewerSteps, BlockRunsToItsEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HandleRegistry::instance().releaseUnused();
-    writeScript(c.bytes);
-    TextViewer viewer(0, 0, 24, &scriptEntry());
+    writeViewedScript(c.bytes);
+    TextViewer viewer(0, 0, 24, &viewedEntry());
     script(c.decide, c.menuFrom, c.menuTo);
     int finishedAt = -1;
     std::vector<Command> commands;
@@ -170,10 +170,10 @@ TEST_F(TextViewerSteps, BlockRunsToItsEnd) {
 }
 
 TEST_F(TextViewerSteps, SpeedOutlivesAReloadAndFontFollowsTheHold) {
-  writeScript("BLOCK:0\r\n@S 1\r\nab\r\n");
+  writeViewedScript("BLOCK:0\r\n@S 1\r\nab\r\n");
   TextViewer viewer(0, 0, 20);
   EXPECT_EQ(FontCache::refCount(20), 0);
-  viewer.load(scriptEntry());
+  viewer.load(viewedEntry());
   EXPECT_EQ(FontCache::refCount(20), 1);
   for (int s = 0; s < 5; ++s) step(viewer);
   EXPECT_EQ(viewer.speed, 1);
@@ -182,16 +182,16 @@ TEST_F(TextViewerSteps, SpeedOutlivesAReloadAndFontFollowsTheHold) {
   EXPECT_EQ(FontCache::refCount(22), 1);
   viewer.release();
   EXPECT_EQ(FontCache::refCount(22), 0);
-  EXPECT_EQ(HandleRegistry::instance().slot(scriptEntry().slot).refCount, 0);
-  viewer.load(scriptEntry());
+  EXPECT_EQ(HandleRegistry::instance().slot(viewedEntry().slot).refCount, 0);
+  viewer.load(viewedEntry());
   EXPECT_EQ(viewer.speed, 1);
   EXPECT_EQ(viewer.state, TextViewer::Fetch);
   EXPECT_EQ(viewer.rows, std::vector<std::string>{""});
 }
 
 TEST_F(TextViewerSteps, DrawsRowsAtTheFontPitch) {
-  writeScript("BLOCK:0\r\nab\r\ncd\r\n");
-  TextViewer viewer(100, 200, 20, &scriptEntry());
+  writeViewedScript("BLOCK:0\r\nab\r\ncd\r\n");
+  TextViewer viewer(100, 200, 20, &viewedEntry());
   for (int s = 0; s < 8; ++s) step(viewer);
   ASSERT_EQ(viewer.rows, (std::vector<std::string>{"ab", "cd"}));
   ClearScreen();
@@ -230,10 +230,10 @@ TEST_F(TextViewerSteps, OpeningFitsTheScreen) {
   ASSERT_NE(iconv(cd, &src, &srcLeft, &dst, &dstLeft), static_cast<std::size_t>(-1));
   iconv_close(cd);
   sjis.resize(sjis.size() - dstLeft);
-  writeScript(sjis);
+  writeViewedScript(sjis);
 
   constexpr int kX = 32, kY = 32, kFont = 24;
-  TextViewer viewer(kX, kY, kFont, &scriptEntry());
+  TextViewer viewer(kX, kY, kFont, &viewedEntry());
   script({}, 1, 10000);
   std::size_t mostRows = 0;
   int widest = 0;

@@ -31,6 +31,7 @@
 #include "scenes/village/VillageBarnMenuWindow.h"
 #include "scenes/village/VillageDungeonMenuWindow.h"
 #include "scenes/village/VillageFirstMenuWindow.h"
+#include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "tests/scenes/MenuSceneHost.h"
@@ -46,10 +47,7 @@ namespace fs = std::filesystem;
 using Rows = std::vector<std::string>;
 using Ids = std::vector<std::int32_t>;
 
-constexpr ItemId kPotion = 0;
 constexpr ItemId kPotion2 = 1;
-constexpr ItemId kShield = 2304;
-constexpr ItemId kSword = 4097;
 constexpr ItemId kSword2 = 4098;
 
 class VillageMenus : public ::testing::Test {

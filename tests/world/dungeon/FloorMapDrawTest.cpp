@@ -27,6 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Image.h"
+#include "support/Constants.h"
 #include "support/Golden.h"
 #include "support/TempFolder.h"
 #include "world/World.h"
@@ -43,11 +44,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kDungeonPitch = -5 * kPi / 16;
 constexpr double kDungeonYaw = kPi / 4;
-constexpr int kTile = FloorMap::kTilePixels;
+constexpr int kTileSide = FloorMap::kTilePixels;
 
 const char* const kTilePath = "Gfx/Map/Tip1.png";
 const char* const kCirclePath = "Gfx/Map/miniMapCircle.png";
@@ -216,8 +214,8 @@ class FloorMapDrawFrame : public ::testing::Test {
     for (int i = 0; i < FloorMap::kSize; ++i) {
       for (int j = 0; j < FloorMap::kSize; ++j) {
         if (map().cellKindAt(j, i) == kEmptyCell) continue;
-        if (!screen.camera.isVisible(kTile * j, kTile * i)) continue;
-        drawOnGround(screen, renderer->tileSheet, kTile * j, kTile * i, 0);
+        if (!screen.camera.isVisible(kTileSide * j, kTileSide * i)) continue;
+        drawOnGround(screen, renderer->tileSheet, kTileSide * j, kTileSide * i, 0);
       }
     }
     return present();
@@ -245,7 +243,7 @@ class FloorMapDrawFrame : public ::testing::Test {
         bool judged = false;
         for (double u : kSamples) {
           for (double v : kSamples) {
-            const auto pixel = screenPixel(screen.camera, kTile * (j + u), kTile * (i + v));
+            const auto pixel = screenPixel(screen.camera, kTileSide * (j + u), kTileSide * (i + v));
             if (!pixel) continue;
             const int ref = green(at(reference, pixel->first, pixel->second));
             const std::uint32_t got = at(drawn, pixel->first, pixel->second);
@@ -296,7 +294,7 @@ TEST_F(FloorMapDrawFrame, PlayerMidRoomLightsTheRoomShadesItsRingAndDimsTheRest)
   ASSERT_EQ(map().cellAt(8, 11).roomMask, 0);
   ASSERT_EQ(map().rooms[0].w, 4) << "no side was lined in full";
 
-  playerAt(12 * kTile, 11 * kTile + 32, 0.0);
+  playerAt(12 * kTileSide, 11 * kTileSide + 32, 0.0);
   const std::map<std::pair<int, int>, int> ring = {{{11, 9}, 8}, {{12, 13}, 2}, {{9, 11}, 4}, {{14, 11}, 6}};
   const auto expected = [&](int j, int i) {
     if (const auto found = ring.find({j, i}); found != ring.end()) return found->second;
@@ -316,7 +314,7 @@ TEST_F(FloorMapDrawFrame, PlayerInCorridorLightsTheNineCellsAroundHerWithTheKeyp
   for (int r = 16; r <= 24; ++r) {
     for (int c = 16; c <= 24; ++c) corridor(c, r);
   }
-  playerAt(20 * kTile + 32, 20 * kTile + 32, 0.0);
+  playerAt(20 * kTileSide + 32, 20 * kTileSide + 32, 0.0);
   const auto expected = [](int j, int i) {
     if (std::abs(j - 20) <= 1 && std::abs(i - 20) <= 1) return 5 + (j - 20) - 3 * (i - 20);
     return kDim;
@@ -336,7 +334,7 @@ TEST_F(FloorMapDrawFrame, PlayerInCorridorLightsTheNineCellsAroundHerWithTheKeyp
 
 TEST_F(FloorMapDrawFrame, TileWhoseTopLeftCornerIsOutsideTheWedgeIsNotDrawn) {
   room(1, 1, 46, 46);
-  playerAt(24 * kTile, 40 * kTile, 0.0);
+  playerAt(24 * kTileSide, 40 * kTileSide, 0.0);
   const Camera& camera = screen.camera;
 
   const Frame drawn = drawnFloor();
@@ -345,7 +343,7 @@ TEST_F(FloorMapDrawFrame, TileWhoseTopLeftCornerIsOutsideTheWedgeIsNotDrawn) {
   int cut = 0;
   for (int i = 1; i < 47; ++i) {
     for (int j = 1; j < 47; ++j) {
-      const double left = kTile * j, top = kTile * i;
+      const double left = kTileSide * j, top = kTileSide * i;
       if (camera.isVisible(left, top) || !camera.isVisible(left + 32, top + 32)) continue;
       const auto centre = screenPixel(camera, left + 32, top + 32);
       if (!centre) continue;
@@ -452,7 +450,7 @@ TEST_F(FloorMapDrawFrame, OnABossFloorTheFirstShownTrapIsTheRedOutline) {
 TEST_F(FloorMapDrawFrame, DrawsNoFloorWhileTheGridIsNotReadyAndNoMinimapWithoutAPlayer) {
   room(4, 4, 3, 3);
   screen.camera.setAngles(0, kDungeonPitch);
-  screen.camera.setPosition(5 * kTile, 6 * kTile);
+  screen.camera.setPosition(5 * kTileSide, 6 * kTileSide);
   map().cellsReady = false;
   renderer->draw(*world, screen);
   map().cellsReady = true;
@@ -480,20 +478,22 @@ TEST_F(FloorMapDrawGolden, FloorWithMinimapMatchesGolden) {
   for (int r = 14; r <= 19; ++r) corridor(29, r);
   for (int r = 13; r <= 17; ++r) corridor(20, r);
   for (int c = 14; c <= 17; ++c) corridor(c, 21);
-  playerAt(21 * kTile + 20, 19 * kTile + 10);
+  playerAt(21 * kTileSide + 20, 19 * kTileSide + 10);
 
   world->monsters = makeInWorld<MonsterList>();
-  placeMonster(22 * kTile + 32, 21 * kTile + 32);
-  placeMonster(29 * kTile + 32, 11 * kTile + 32);  // in the other room: not shown
+  placeMonster(22 * kTileSide + 32, 21 * kTileSide + 32);
+  placeMonster(29 * kTileSide + 32, 11 * kTileSide + 32);  // in the other room: not shown
   world->floorItems = makeInWorld<FloorItemTable>(*world);
-  placePotion(19 * kTile + 32, 18 * kTile + 32);
-  placePotion(23 * kTile + 32, 22 * kTile + 32);
+  placePotion(19 * kTileSide + 32, 18 * kTileSide + 32);
+  placePotion(23 * kTileSide + 32, 22 * kTileSide + 32);
   world->fieldEffects = makeInWorld<FieldEffectList>(*world);
   world->fieldEffects->effects.push_back(
-      FieldEffect::create(*world, 28 * kTile + 32, 12 * kTile + 32, FieldEffect::kStairs));
-  world->fieldEffects->effects.push_back(FieldEffect::create(*world, 18 * kTile + 32, 22 * kTile + 32, 2));
+      FieldEffect::create(*world, 28 * kTileSide + 32, 12 * kTileSide + 32, FieldEffect::kStairs));
+  world->fieldEffects->effects.push_back(
+      FieldEffect::create(*world, 18 * kTileSide + 32, 22 * kTileSide + 32, 2));
   world->fieldEffects->effects.back()->state = 0;
-  world->fieldEffects->effects.push_back(FieldEffect::create(*world, 23 * kTile + 32, 18 * kTile + 32, 3));
+  world->fieldEffects->effects.push_back(
+      FieldEffect::create(*world, 23 * kTileSide + 32, 18 * kTileSide + 32, 3));
   world->fieldEffects->effects.back()->state = FieldEffect::kHidden;
 
   renderer->draw(*world, screen);

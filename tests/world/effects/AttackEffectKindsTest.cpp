@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "support/Constants.h"
 #include "tests/world/EffectWorldFixture.h"
 #include "world/effects/AttackEffect.h"
 #include "world/effects/BombA_Attack.h"
@@ -28,11 +29,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 using AttackEffectKinds = EffectWorld;
 
-constexpr std::uint32_t kBackground = 0x404040;
+constexpr std::uint32_t kDarkBackground = 0x404040;
 
 // What one draw changed on a screen of the background colour: the rows it
 // touched, and per channel the most it raised and lowered a pixel.
@@ -46,7 +45,7 @@ struct Change {
 Change drawAlone(platform::HeadlessHost& host, ScreenContext& screen, UnitEffect& effect) {
   SetBlendMode(platform::BlendMode::None, 255);
   ClearScreen();
-  DrawRectangleShape(0, 0, 640, 480, static_cast<int>(kBackground), 1);
+  DrawRectangleShape(0, 0, 640, 480, static_cast<int>(kDarkBackground), 1);
   effect.draw(screen);
   SetBlendMode(platform::BlendMode::None, 255);
   screen.resetBright();
@@ -56,11 +55,12 @@ Change drawAlone(platform::HeadlessHost& host, ScreenContext& screen, UnitEffect
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       const std::uint32_t p = frame[static_cast<std::size_t>(y) * 640 + x] & 0xFFFFFFu;
-      if (p == kBackground) continue;
+      if (p == kDarkBackground) continue;
       change.top = std::min(change.top, y);
       change.bottom = std::max(change.bottom, y);
       for (int c = 0; c < 3; ++c) {
-        const int d = static_cast<int>((p >> (8 * c)) & 0xFF) - static_cast<int>((kBackground >> (8 * c)) & 0xFF);
+        const int d =
+            static_cast<int>((p >> (8 * c)) & 0xFF) - static_cast<int>((kDarkBackground >> (8 * c)) & 0xFF);
         change.raised[c] = std::max(change.raised[c], d);
         change.lowered[c] = std::max(change.lowered[c], -d);
       }

@@ -50,13 +50,13 @@ class MaskHost : public IWorldHost {
 };
 
 // A map effect that writes down its deletion and may act on each step.
-class Probe : public UnitEffect {
+class ProbeEffect : public UnitEffect {
  public:
-  Probe(World& home, std::string name, Log& log, int life, bool waits)
+  ProbeEffect(World& home, std::string name, Log& log, int life, bool waits)
       : UnitEffect(home, 100, 100, waits), name_(std::move(name)), log_(log) {
     lifetime = life;
   }
-  ~Probe() override { log_.push_back(name_); }
+  ~ProbeEffect() override { log_.push_back(name_); }
   bool update() override {
     if (onStep) onStep();
     return UnitEffect::update();
@@ -99,11 +99,11 @@ class EffectPoolTest : public ::testing::Test {
   EffectPool& pool() { return *world.effects; }
 
   // Places a map effect; null when the pool had no room for it.
-  Probe* place(const std::string& name, int life = UnitEffect::kEndless, bool waits = false) {
+  ProbeEffect* place(const std::string& name, int life = UnitEffect::kEndless, bool waits = false) {
     UnitEffectSlot* slot = pool().allocUnitEffectSlot();
     if (slot == nullptr) return nullptr;
-    *slot = std::make_unique<Probe>(world, name, deleted, life, waits);
-    return static_cast<Probe*>(slot->get());
+    *slot = std::make_unique<ProbeEffect>(world, name, deleted, life, waits);
+    return static_cast<ProbeEffect*>(slot->get());
   }
   ScreenProbe* placeOnScreen(const std::string& name, int life = Effect::kEndless, bool waits = false) {
     EffectSlot* slot = pool().allocEffectSlot();
@@ -201,7 +201,7 @@ TEST_F(EffectPoolTest, AFullRingNeverGivesUpTheSteppedOrTheFocusedEffect) {
     int answers = 0;
     bool room = false;
     if (c.stepperSlot >= 0) {
-      auto& stepper = static_cast<Probe&>(*pool().unitEffects[c.stepperSlot]);
+      auto& stepper = static_cast<ProbeEffect&>(*pool().unitEffects[c.stepperSlot]);
       stepper.onStep = [&] {
         if (answers++ == 0) room = place("made while stepping") != nullptr;
       };
@@ -254,8 +254,8 @@ TEST_F(EffectPoolTest, FinishedEffectsAreDeletedAtTheirLifetimeAndEndlessOnesSta
 }
 
 TEST_F(EffectPoolTest, ABlockedUpdateHoldsPausableEffectsAndRunsTheRest) {
-  Probe* waits = place("waits", 10, true);
-  Probe* runs = place("runs", 10, false);
+  ProbeEffect* waits = place("waits", 10, true);
+  ProbeEffect* runs = place("runs", 10, false);
   ScreenProbe* screenWaits = placeOnScreen("screen waits", 10, true);
   ScreenProbe* screenRuns = placeOnScreen("screen runs", 10, false);
   pool().update(true);
@@ -273,9 +273,9 @@ TEST_F(EffectPoolTest, ABlockedUpdateHoldsPausableEffectsAndRunsTheRest) {
 // passes, the update in which it finishes still runs as blocked, and only
 // then is bit 0x10 of the update mask cleared.
 TEST_F(EffectPoolTest, TheFocusedEffectHoldsTheWorldUntilItFinishes) {
-  Probe* waits = place("waits", 100, true);
-  Probe* runs = place("runs", 100, false);
-  Probe* trap = place("trap", 3, true);
+  ProbeEffect* waits = place("waits", 100, true);
+  ProbeEffect* runs = place("runs", 100, false);
+  ProbeEffect* trap = place("trap", 3, true);
   ScreenProbe* screenWaits = placeOnScreen("screen waits", 100, true);
   pool().focused = pool().unitEffectCursor;
   host.setUpdateMask(EffectPool::kFocusMaskBit | 0x01);
@@ -334,8 +334,8 @@ TEST_F(EffectPoolTest, AnEffectMadeDuringTheUpdateIsSteppedOnlyWhenItsSlotComesL
     pool().unitEffectCursor = 0;
     fillMapRing();
     pool().unitEffects[c.freeSlot].reset();
-    Probe* made = nullptr;
-    auto& maker = static_cast<Probe&>(*pool().unitEffects[50]);
+    ProbeEffect* made = nullptr;
+    auto& maker = static_cast<ProbeEffect&>(*pool().unitEffects[50]);
     maker.onStep = [&] {
       if (made == nullptr) made = place("bolt");
     };
@@ -376,7 +376,7 @@ TEST_F(EffectPoolTest, TheWorldDeletesItsEffectsBeforeTheFloorMapTheyStandOn) {
 // Keys grow toward the viewer and the list draws rising keys, so an effect
 // keyed above a unit at its point is drawn over it, whatever the camera's turn.
 TEST_F(EffectPoolTest, AMapEffectIsKeyedAboveAUnitStandingAtItsPoint) {
-  Probe* effect = place("spark");
+  ProbeEffect* effect = place("spark");
   Unit unit(world, effect->x, effect->y, 10);
   for (double yaw : {0.0, std::numbers::pi / 3, std::numbers::pi}) {
     SCOPED_TRACE(yaw);

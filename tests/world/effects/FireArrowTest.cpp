@@ -9,13 +9,12 @@
 #include <numbers>
 #include <vector>
 
+#include "support/Constants.h"
 #include "tests/world/EffectWorldFixture.h"
 #include "world/effects/FireArrow.h"
 #include "world/effects/FireArrow2.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 using FireArrows = EffectWorld;
 
@@ -39,29 +38,30 @@ TEST_F(FireArrows, AStraightArrowSpeedsUpAlongItsAccelerationAndEndsAtFrameHundr
 
 TEST_F(FireArrows, AHomingArrowTurnsTowardItsTargetAtItsRateWhileItsSpeedGrows) {
   Character& player = addPlayer(1000, 600);
-  constexpr double kTurn = kPi / 64;
+  constexpr double kArrowTurn = kPi / 64;
   // Launched facing up the screen (facing pi/2: floor direction -pi/2), the
   // target far to the right.
-  FireArrow2 arrow(world, true, FireArrow::kMagenta, 1000, 1400, kPi / 2, kTurn, 0.25, world.player, nullptr, blow());
+  FireArrow2 arrow(world, true, FireArrow::kMagenta, 1000, 1400, kPi / 2, kArrowTurn, 0.25, world.player,
+                   nullptr, blow());
   EXPECT_NEAR(arrow.heading, -kPi / 2, 1e-12);
   EXPECT_EQ(arrow.lifetime, 200);
   EXPECT_TRUE(arrow.sound.loaded);
   player.x = 5000;
 
   arrow.update();
-  EXPECT_NEAR(arrow.heading, -kPi / 2 - kTurn, 1e-12) << "no velocity yet: it turns the negative way";
+  EXPECT_NEAR(arrow.heading, -kPi / 2 - kArrowTurn, 1e-12) << "no velocity yet: it turns the negative way";
   EXPECT_NEAR(std::hypot(arrow.vx, arrow.vy), 1 * 0.25 + 2, 1e-12);
   for (int f = 2; f <= 20; ++f) {
     const double before = arrow.heading;
     arrow.update();
     // The target lies to the right of an arrow flying up: it turns toward +x.
-    ASSERT_NEAR(arrow.heading, before + kTurn, 1e-12) << f;
+    ASSERT_NEAR(arrow.heading, before + kArrowTurn, 1e-12) << f;
     ASSERT_NEAR(std::hypot(arrow.vx, arrow.vy), f * 0.25 + 2, 1e-12) << f;
   }
   player.x = -5000;
   const double before = arrow.heading;
   arrow.update();
-  EXPECT_NEAR(arrow.heading, before - kTurn, 1e-12) << "the target moved to the other side";
+  EXPECT_NEAR(arrow.heading, before - kArrowTurn, 1e-12) << "the target moved to the other side";
 }
 
 TEST_F(FireArrows, AnArrowStrikesTheFirstThingsItTouchesButNeverItsShooter) {

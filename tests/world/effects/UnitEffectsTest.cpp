@@ -20,6 +20,7 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/render/Image.h"
+#include "support/Constants.h"
 #include "support/ScriptedRandom.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/World.h"
@@ -32,8 +33,6 @@
 #include "world/floor/FloorMap.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 using testsupport::ScriptedRandom;
 
@@ -249,8 +248,6 @@ TEST_F(UnitEffects, AnEndedMagicCircleIsDeletedOnItsLifetime) {
   pool().update(false);
   EXPECT_EQ(*slot, nullptr);
 }
-
-constexpr std::uint32_t kBackground = 0x202020;
 
 // The stand-in pictures are grey 0x808080, 16 x 24 pixels.
 TEST_F(UnitEffects, SignsRiseOpaqueAndSparksAddToWhatLiesBelow) {

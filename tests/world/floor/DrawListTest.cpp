@@ -19,6 +19,7 @@
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
+#include "support/Constants.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/World.h"
 #include "world/floor/DrawList.h"
@@ -27,9 +28,6 @@
 #include "world/units/Unit.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kDungeonPitch = -5 * kPi / 16;
 
 // Key offsets of the kinds that stand on a floor.
 constexpr int kUnitOffset = 0;
@@ -40,9 +38,9 @@ using Log = std::vector<std::string>;
 
 // A unit that writes down what the list has it draw. Its key takes an
 // offset, as items and map effects do.
-class Probe : public Unit {
+class ProbeUnit : public Unit {
  public:
-  Probe(World& home, std::string name, double atX, double atY, int offset, Log& log)
+  ProbeUnit(World& home, std::string name, double atX, double atY, int offset, Log& log)
       : Unit(home, atX, atY, 10), name_(std::move(name)), offset_(offset), log_(log) {
     updateDepth();
   }
@@ -117,21 +115,21 @@ TEST_F(DrawListFrame, KeysFollowTheYawOnlyAndAreTruncatedTowardZero) {
 }
 
 TEST_F(DrawListFrame, ShadowsThenBodiesFarToNearAtYawZero) {
-  Probe low(world, "low", 1000, 900, kUnitOffset, log);
-  Probe high(world, "high", 1000, 700, kUnitOffset, log);
-  Probe middle(world, "middle", 1000, 800.5, kUnitOffset, log);
+  ProbeUnit low(world, "low", 1000, 900, kUnitOffset, log);
+  ProbeUnit high(world, "high", 1000, 700, kUnitOffset, log);
+  ProbeUnit middle(world, "middle", 1000, 800.5, kUnitOffset, log);
   list().draw(screen);
   EXPECT_EQ(log, (Log{"high shadow", "middle shadow", "low shadow", "high body", "middle body", "low body"}));
   // The sorted order stays in the list; a later unit goes to the end.
-  Probe late(world, "late", 1000, 750, kUnitOffset, log);
+  ProbeUnit late(world, "late", 1000, 750, kUnitOffset, log);
   EXPECT_EQ(list().entries(), (std::vector<DrawUnit*>{&high, &middle, &low, &late}));
 }
 
 TEST_F(DrawListFrame, ItemIsDrawnUnderAUnitOnItsSpotAndAMapEffectOverTheUnitsAroundIt) {
-  Probe effect(world, "effect", 1000, 800, kMapEffectOffset, log);
-  Probe nearer(world, "nearer unit", 1000, 820, kUnitOffset, log);
-  Probe unit(world, "unit", 1000, 800, kUnitOffset, log);
-  Probe item(world, "item", 1000, 800, kItemOffset, log);
+  ProbeUnit effect(world, "effect", 1000, 800, kMapEffectOffset, log);
+  ProbeUnit nearer(world, "nearer unit", 1000, 820, kUnitOffset, log);
+  ProbeUnit unit(world, "unit", 1000, 800, kUnitOffset, log);
+  ProbeUnit item(world, "item", 1000, 800, kItemOffset, log);
   list().draw(screen);
   EXPECT_EQ(log, (Log{"item shadow", "unit shadow", "nearer unit shadow", "effect shadow", "item body", "unit body",
                       "nearer unit body", "effect body"}));
@@ -144,9 +142,9 @@ TEST_F(DrawListFrame, UnitOutsideTheWedgeOrOutOfThePlayersSightIsNotDrawn) {
   writeGreyPicture(AssetId::ESwordSheet, 128, 4 * 128);
   writeGreyPicture(AssetId::MutekiShieldSheet, 64, 3 * 64);
   world.player = std::make_shared<Character>(world, record, 1000, 1100);
-  Probe seen(world, "seen", 1000, 1050, kUnitOffset, log);
-  Probe aside(world, "aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge
-  Probe far(world, "far", 1000, 800, kUnitOffset, log);       // in the wedge, 300 from her
+  ProbeUnit seen(world, "seen", 1000, 1050, kUnitOffset, log);
+  ProbeUnit aside(world, "aside", 1110, 1100, kUnitOffset, log);  // 110 from her, beside the wedge
+  ProbeUnit far(world, "far", 1000, 800, kUnitOffset, log);       // in the wedge, 300 from her
   list().draw(screen);
   EXPECT_EQ(log, (Log{"seen shadow", "seen body"}));
 }
@@ -178,9 +176,9 @@ TEST_F(DrawListFrame, ShadowSettingChoosesTheShadowBlendAndBodiesAreDrawnPlain) 
 }
 
 TEST_F(DrawListFrame, RemovingAUnitThatIsNotInTheListThrowsHogehoge) {
-  Probe a(world, "a", 1000, 700, kUnitOffset, log);
-  Probe b(world, "b", 1000, 800, kUnitOffset, log);
-  Probe c(world, "c", 1000, 900, kUnitOffset, log);
+  ProbeUnit a(world, "a", 1000, 700, kUnitOffset, log);
+  ProbeUnit b(world, "b", 1000, 800, kUnitOffset, log);
+  ProbeUnit c(world, "c", 1000, 900, kUnitOffset, log);
   auto expectHogehoge = [](const std::function<void()>& act) {
     try {
       act();

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "frame/Camera.h"
+#include "support/Constants.h"
 #include "world/World.h"
 #include "world/floor/FloorMap.h"
 #include "world/units/Unit.h"
 
 namespace {
-
-constexpr double kDungeonPitch = -5 * std::numbers::pi / 16;
 
 using Tiles = std::vector<FloorTile>;
 

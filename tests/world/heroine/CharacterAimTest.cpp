@@ -15,12 +15,11 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "support/Constants.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/heroine/CharacterAim.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 constexpr double kTurn = kPi / 128;
 
 AimInput held(bool up, bool down, bool left, bool right) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "world/heroine/Character.h"
 #include "world/heroine/CharacterBag.h"
@@ -24,11 +25,8 @@ constexpr int kThrow = 1;
 constexpr int kPutDown = 2;
 constexpr int kPickUp = 2;
 
-constexpr ItemId kPotion = 0;
 constexpr ItemId kBook = 2048;
-constexpr ItemId kShield = 2304;
 constexpr ItemId kOtherShield = 2305;
-constexpr ItemId kSword = 4097;
 constexpr ItemId kOtherSword = 4098;
 
 // Where she stands: the middle of an open room.

@@ -21,6 +21,7 @@
 #include "frame/InputBase.h"
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "world/World.h"
 #include "world/heroine/Character.h"
@@ -34,8 +35,6 @@
 #include "world/units/AttackDataList.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 using battletest::Fighter;
 using battletest::listOf;

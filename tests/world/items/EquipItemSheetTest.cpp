@@ -17,6 +17,7 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "support/Constants.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/items/EquipItem.h"
 #include "world/items/Shield.h"
@@ -25,8 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint32_t kBackground = 0x202020;
 
 class EquipSheet : public HeadlessPlatformFixture {
  protected:

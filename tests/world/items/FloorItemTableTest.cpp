@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "world/dungeon/DungeonInfo.h"
 #include "world/items/Book.h"
@@ -26,8 +27,6 @@ namespace {
 
 using battletest::BattleWorld;
 using battletest::listOf;
-
-constexpr double kPi = std::numbers::pi;
 // The centre of tile (tx, ty).
 constexpr double centre(int t) { return 64.0 * t + 32; }
 
@@ -232,7 +231,7 @@ TEST_F(FloorItems, AFlyingItemPassesThePlayerAndHitsOnlyTheFirstMonster) {
 }
 
 TEST_F(FloorItems, AMissLeavesTheItemFlyingAndAFollowedItemEndsItsWatch) {
-  struct MaskHost : battletest::MessageHost {
+  struct MaskRecorder : battletest::MessageHost {
     void clearUpdateMask(int bits) override { cleared |= bits; }
     int cleared = 0;
   } maskHost;

@@ -12,6 +12,7 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "support/Constants.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/World.h"
 #include "world/floor/FloorMap.h"
@@ -20,8 +21,6 @@
 #include "world/items/ItemSauce.h"
 
 namespace {
-
-constexpr std::uint32_t kBackground = 0x202020;
 
 class ItemDraw : public HeadlessPlatformFixture {
  protected:

@@ -11,14 +11,13 @@
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
 #include "platform/Platform.h"
+#include "support/Constants.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/World.h"
 #include "world/floor/FloorMap.h"
 #include "world/monsters/Kemo.h"
 
 namespace {
-
-constexpr std::uint32_t kBackground = 0x202020;
 
 class MonsterDraw : public HeadlessPlatformFixture {
  protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "world/monsters/Kemo.h"
 #include "world/monsters/Monster.h"
@@ -20,8 +21,6 @@ namespace {
 
 using battletest::BattleWorld;
 using battletest::listOf;
-
-constexpr double kPi = std::numbers::pi;
 constexpr int kTile = FloorMap::kTilePixels;
 
 double centreOf(int tile) { return tile * kTile + kTile / 2; }

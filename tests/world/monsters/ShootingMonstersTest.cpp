@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "support/Constants.h"
 #include "tests/world/EffectWorldFixture.h"
 #include "world/effects/FireArrow.h"
 #include "world/effects/FireArrow2.h"
@@ -19,8 +20,6 @@
 #include "world/monsters/Sylph.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class ShootingMonsters : public EffectWorld {
  protected:

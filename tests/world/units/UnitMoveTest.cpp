@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "frame/DX_Texture.h"
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "world/floor/DrawList.h"
 #include "world/units/Unit.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using battletest::BattleWorld;
-constexpr double kPi = std::numbers::pi;
 
 class UnitMove : public BattleWorld {};
 
