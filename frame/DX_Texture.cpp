@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,14 @@ class DividedImageBlock final : public PictureBlock {
 };
 
 }  // namespace
+
+void prefetchPictures(const std::vector<const ResourceEntry*>& entries) {
+  std::vector<std::string> paths;
+  for (const ResourceEntry* e : entries) {
+    if (e != nullptr && !HandleRegistry::instance().slot(e->slot).block) paths.push_back(e->path);
+  }
+  PrefetchImages(paths);
+}
 
 // ---- DX_Texture ---------------------------------------------------------------
 

@@ -92,6 +92,7 @@ void forgetSession() {
   State& s = state();
   s.sounds.attach(nullptr);
   s.images.clear();
+  s.images.dropPrefetched();
   s.kept.clear();
   s.fonts.reset();
   s.files.closeAll();
@@ -257,6 +258,8 @@ int LoadImageToHandle(const char* path) { return path ? state().images.load(path
 int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
   return path ? state().images.loadDivided(path, count, cols, rows, w, h, handles) : -1;
 }
+
+void PrefetchImages(const std::vector<std::string>& paths) { state().images.prefetch(paths); }
 
 int DeleteImageHandle(int handle) {
   state().kept.erase(handle);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Host;
@@ -106,6 +107,13 @@ int LoadImageToHandle(const char* path);
 // k / cols. 0 on success, -1 when the file is missing, undecodable or too small.
 int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles);
 int DeleteImageHandle(int handle);
+// Starts decoding these pictures on other threads, ahead of their first
+// LoadImageToHandle or LoadImageDivided, which then takes them ready (or
+// waits for the rest) and fails as it would have for a missing or damaged
+// file. Pictures decoded ahead that no load took by the next call and that
+// it does not name again are dropped then, and all of them at shut-down.
+// Callable before the start, for the first pictures a session draws.
+void PrefetchImages(const std::vector<std::string>& paths);
 // 0, or -1 for an unknown handle. A cell handle reports the cell's size.
 int GetImageSize(int handle, int* width, int* height);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 
@@ -120,7 +121,13 @@ void Image::restoreOpaque() {
   keyedOutAlpha_ = -1;
 }
 
+void prepareImageDecoder() {
+  static std::once_flag decoderReady;
+  std::call_once(decoderReady, [] { IMG_Init(IMG_INIT_PNG); });
+}
+
 std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded) {
+  prepareImageDecoder();
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) return nullptr;
   auto image = std::make_shared<Image>();

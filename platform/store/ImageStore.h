@@ -2,9 +2,11 @@
 // sheet; every handle of a sheet shares its pixels.
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Image.h"
 
@@ -24,8 +26,19 @@ class ImageStore {
   // As `find`, with the texels a draw with or without the colour key reads
   // made ready.
   const TextureView* findForDrawing(int handle, bool transparent);
-  // Forgets every picture; handles are counted from 1 again.
+  // Forgets every picture; handles are counted from 1 again. Pictures being
+  // decoded ahead stay for their first load.
   void clear();
+
+  // Starts decoding `paths` on threads of their own, so that the first
+  // `load` or `loadDivided` of each takes the picture ready, or waits only
+  // for the rest of its decoding. The result is the same picture, and a
+  // missing or undecodable file fails that load as it would have. Pictures
+  // decoded ahead and not loaded by the next call are dropped then, unless
+  // it names them again.
+  void prefetch(const std::vector<std::string>& paths);
+  // Drops every picture decoded ahead, waiting for those still decoding.
+  void dropPrefetched();
 
  private:
   struct Entry {
@@ -33,9 +46,14 @@ class ImageStore {
     TextureView view;
   };
   int add(std::shared_ptr<Image> image, int x, int y, int w, int h);
+  // The picture decoded ahead for `path`, or decoded now.
+  std::shared_ptr<Image> decode(const std::string& path);
 
   std::map<int, Entry> entries_;
   int nextHandle_ = 1;
+  // By path; declared last, so that a store going away waits for the
+  // decodings still running before anything else of it goes.
+  std::map<std::string, std::future<std::shared_ptr<Image>>> prefetched_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "frame/GameButton.h"
 #include "frame/InputBase.h"
@@ -23,6 +24,7 @@
 #include "world/floor/FloorMap.h"
 #include "world/heroine/Character.h"
 #include "world/items/FloorItemTable.h"
+#include "world/monsters/Monster.h"
 #include "world/monsters/MonsterList.h"
 #include "world/traps/FieldEffectList.h"
 
@@ -265,6 +267,13 @@ int ModeDungeon::buildNextFloor() {
   updateMask = 0;
   questionAsked_ = false;
 
+  // What the floor's first frame draws is decoded on other threads meanwhile:
+  // what is known now while the floor is built, the rest as soon as it is.
+  std::vector<const ResourceEntry*> pictures;
+  Character::addPictures(pictures);
+  if (const ResourceEntry* known = world.dungeon->fixedBackground(floor)) pictures.push_back(known);
+  prefetchPictures(pictures);
+
   const FloorPoint start = FloorGenerator(world).generate(floor);
   heroine.x = start.x;
   heroine.y = start.y;
@@ -272,8 +281,16 @@ int ModeDungeon::buildNextFloor() {
   screen_.camera.setPosition(heroine.x, heroine.y);
   map.drawList.updateDepths();
 
+  const ResourceEntry* picture = world.dungeon->background(floor);
+  if (picture != nullptr) pictures.push_back(picture);
+  for (const auto& unit : world.monsters->units) {
+    const auto* monster = dynamic_cast<const Monster*>(unit.get());
+    if (monster != nullptr) pictures.push_back(monster->sheetEntry);
+  }
+  prefetchPictures(pictures);
+
   // Where nothing is named, the previous floor's picture and music stay.
-  if (const ResourceEntry* picture = world.dungeon->background(floor)) background.load(*picture);
+  if (picture != nullptr) background.load(*picture);
   if (const ResourceEntry* music = world.dungeon->bgm(floor)) {
     if (gameContext->mainGame != nullptr) gameContext->mainGame->playBgm(*music);
   }

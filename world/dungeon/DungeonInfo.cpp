@@ -160,6 +160,15 @@ FloorKind DungeonInfo::floorKind(int floor) const {
 }
 
 const ResourceEntry* DungeonInfo::background(int floor) const {
+  if (id == 4 && floor >= 10) {
+    // An odd floor keeps what the even floor before it chose.
+    if (floor % 2 != 0) return nullptr;
+    return &resource(randomChoice(AssetId::DarkForestBackground, AssetId::IceBackground));
+  }
+  return fixedBackground(floor);
+}
+
+const ResourceEntry* DungeonInfo::fixedBackground(int floor) const {
   switch (id) {
     case 1:
     case 2: return &resource(AssetId::DarkForestBackground);
@@ -167,9 +176,7 @@ const ResourceEntry* DungeonInfo::background(int floor) const {
     case 4:
       if (floor < 5) return &resource(AssetId::DarkForestBackground);
       if (floor < 10) return &resource(AssetId::IceBackground);
-      // An odd floor keeps what the even floor before it chose.
-      if (floor % 2 != 0) return nullptr;
-      return &resource(randomChoice(AssetId::DarkForestBackground, AssetId::IceBackground));
+      return nullptr;
     default: return nullptr;
   }
 }

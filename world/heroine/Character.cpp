@@ -41,6 +41,7 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr AssetId kBodyPicture = AssetId::HeroineSheet;
 
 // The new game's heroine.
 constexpr int kNewGameHp = 30;
@@ -731,9 +732,14 @@ const BookItemData* Character::bookRow(int item) const {
 
 // ---- Drawing ----
 
+void Character::addPictures(std::vector<const ResourceEntry*>& out) {
+  out.push_back(&resource(kBodyPicture));
+  CharacterHud::addPictures(out);
+}
+
 void Character::draw(ScreenContext& context) {
   if (!bodySheet.loaded) {
-    bodySheet.loadGrid(resource(AssetId::HeroineSheet));
+    bodySheet.loadGrid(resource(kBodyPicture));
     sprite = &bodySheet;
   }
   if (sprite == nullptr) return;

@@ -156,6 +156,8 @@ class Character : public BattleUnit {
   void draw(ScreenContext& context) override;
   // The status display, drawn last by the dungeon mode.
   void drawHud(ScreenContext& context);
+  // Adds the pictures `draw` and `drawHud` load to `out`.
+  static void addPictures(std::vector<const ResourceEntry*>& out);
 
   // All EXP ever gained.
   int totalExp = 0;

@@ -17,6 +17,11 @@ constexpr int kLongestBar = 350;
 // The TP gauge is 101 px long at 100 TP.
 constexpr int kTpGaugeLength = 101;
 
+constexpr AssetId kFramePicture = AssetId::HudFrame;
+constexpr AssetId kFacePicture = AssetId::HeroineFace;
+constexpr AssetId kHpFramePicture = AssetId::HpFrame;
+constexpr AssetId kGaugePicture = AssetId::Gauge;
+
 }  // namespace
 
 HpBar hpBarFor(double hp, int maxHp) {
@@ -36,12 +41,18 @@ int expPercent(int exp, int nextLevelExp) {
 
 CharacterHud::~CharacterHud() { release(); }
 
+void CharacterHud::addPictures(std::vector<const ResourceEntry*>& out) {
+  for (AssetId id : {kFramePicture, kFacePicture, kHpFramePicture, kGaugePicture}) {
+    out.push_back(&resource(id));
+  }
+}
+
 void CharacterHud::draw(ScreenContext& context, const HudValues& values) {
   if (!loaded_) {
-    frame.load(resource(AssetId::HudFrame));
-    face.load(resource(AssetId::HeroineFace));
-    hpFrame.loadGrid(resource(AssetId::HpFrame));
-    gauge.load(resource(AssetId::Gauge));
+    frame.load(resource(kFramePicture));
+    face.load(resource(kFacePicture));
+    hpFrame.loadGrid(resource(kHpFramePicture));
+    gauge.load(resource(kGaugePicture));
     FontCache::acquire(kFontSize);
     loaded_ = true;
   }

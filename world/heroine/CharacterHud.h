@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/DX_Texture.h"
 
@@ -51,6 +52,8 @@ class CharacterHud {
   // loaded.
   void draw(ScreenContext& context, const HudValues& values);
   void release();
+  // Adds the pictures `draw` loads to `out`.
+  static void addPictures(std::vector<const ResourceEntry*>& out);
 
   DX_Texture frame;
   DX_Texture face;
