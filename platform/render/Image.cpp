@@ -121,6 +121,27 @@ void Image::restoreOpaque() {
   keyedOutAlpha_ = -1;
 }
 
+void Image::prepareOpaqueRgb(const std::uint8_t* rows, std::size_t pitch) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  const std::size_t h = static_cast<std::size_t>(std::max(height, 0));
+  pixels.clear();
+  opaque.clear();
+  keyed.clear();
+  keyed.reserve(w * h);
+  bool keyedOut = false;
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* texel = rows + y * pitch;
+    for (std::size_t x = 0; x < w; ++x, texel += 3) {
+      const std::uint32_t rgb = std::uint32_t{texel[0]} << 16 | std::uint32_t{texel[1]} << 8 | texel[2];
+      keyedOut = keyedOut || rgb == 0;
+      keyed.push_back(rgb == 0 ? 0 : 0xFF000000u | rgb);
+    }
+  }
+  opaqueIsSolid = true;
+  // Every texel the key made see-through was opaque black.
+  keyedOutAlpha_ = keyedOut ? 255 : 0;
+}
+
 void prepareImageDecoder() {
   static std::once_flag decoderReady;
   std::call_once(decoderReady, [] { IMG_Init(IMG_INIT_PNG); });
@@ -139,6 +160,29 @@ std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded
   } else {
     image->prepareInPlace();
   }
+  return image;
+}
+
+std::shared_ptr<Image> decodeImageForDrawing(const std::string& path) {
+  prepareImageDecoder();
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return nullptr;
+  auto image = std::make_shared<Image>();
+  if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && SDL_HasColorKey(loaded) == SDL_FALSE) {
+    image->width = loaded->w;
+    image->height = loaded->h;
+    SDL_LockSurface(loaded);
+    image->prepareOpaqueRgb(static_cast<const std::uint8_t*>(loaded->pixels),
+                            static_cast<std::size_t>(loaded->pitch));
+    SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
+    return image;
+  }
+  const bool read = readPixels(loaded, *image);
+  SDL_FreeSurface(loaded);
+  if (!read) return nullptr;
+  image->prepareInPlace();
+  image->deferOpaque();
   return image;
 }
 

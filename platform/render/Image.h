@@ -2,6 +2,7 @@
 // drawing operation takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,11 @@ struct Image {
   void deferOpaque();
   // Fills `opaque` again after `deferOpaque`; nothing otherwise.
   void restoreOpaque();
+  // For a picture decoded as red, green and blue bytes, every texel opaque:
+  // fills `keyed` straight from the decoded rows and leaves `opaque`
+  // deferred, as `prepareInPlace` then `deferOpaque` would, without the
+  // decoded pixels in between. `width` and `height` are set first.
+  void prepareOpaqueRgb(const std::uint8_t* rows, std::size_t pitch);
 
  private:
   // The alpha of every texel the key made see-through, while `opaque` is
@@ -53,6 +59,9 @@ void prepareImageDecoder();
 // Decodes a picture file, ready to draw; nullptr when it is missing or
 // undecodable. Without `keepDecoded`, `pixels` end empty.
 std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded = true);
+// Decodes a picture file only to be drawn: as `decodeImageFile(path, false)`
+// followed by `deferOpaque`, in less memory and time for opaque pictures.
+std::shared_ptr<Image> decodeImageForDrawing(const std::string& path);
 // Writes 0x00RRGGBB pixels (alpha ignored) as a PNG; false on failure.
 bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height);
 

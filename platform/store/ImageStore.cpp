@@ -1,24 +1,12 @@
 #include "platform/store/ImageStore.h"
 
-#include <chrono>
+#include <algorithm>
 #include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 namespace platform {
-
-namespace {
-
-// Drawing reads only the keyed and opaque texels, so the store lets go of
-// the pixels as decoded, and of the opaque texels until a draw needs them.
-std::shared_ptr<Image> decodeForDrawing(const std::string& path) {
-  std::shared_ptr<Image> image = decodeImageFile(path, false);
-  if (image) image->deferOpaque();
-  return image;
-}
-
-}  // namespace
 
 int ImageStore::add(std::shared_ptr<Image> image, int x, int y, int w, int h) {
   const int handle = nextHandle_++;
@@ -28,12 +16,41 @@ int ImageStore::add(std::shared_ptr<Image> image, int x, int y, int w, int h) {
   return handle;
 }
 
+// Drawing reads only the keyed and opaque texels, so the store lets go of
+// the pixels as decoded, and of the opaque texels until a draw needs them.
 std::shared_ptr<Image> ImageStore::decode(const std::string& path) {
-  const auto ahead = prefetched_.find(path);
-  if (ahead == prefetched_.end()) return decodeForDrawing(path);
-  std::shared_ptr<Image> image = ahead->second.get();
-  prefetched_.erase(ahead);
+  std::unique_lock lock(aheadMutex_);
+  const auto ahead = ahead_.find(path);
+  if (ahead == ahead_.end() || ahead->second.state == Ahead::State::Queued) {
+    // Not begun: decoded here at once rather than after the thread's queue.
+    if (ahead != ahead_.end()) ahead_.erase(ahead);
+    lock.unlock();
+    return decodeImageForDrawing(path);
+  }
+  aheadChanged_.wait(lock, [&] { return ahead->second.state == Ahead::State::Done; });
+  std::shared_ptr<Image> image = std::move(ahead->second.image);
+  ahead_.erase(ahead);
   return image;
+}
+
+void ImageStore::decodeAhead(std::stop_token stop) {
+  std::unique_lock lock(aheadMutex_);
+  // The wait answers true for a queue left when the store goes; it is not
+  // decoded then.
+  while (aheadChanged_.wait(lock, stop, [&] { return !aheadQueue_.empty(); }) && !stop.stop_requested()) {
+    const std::string path = std::move(aheadQueue_.front());
+    aheadQueue_.pop_front();
+    const auto ahead = ahead_.find(path);
+    // Taken or dropped since it was queued.
+    if (ahead == ahead_.end() || ahead->second.state != Ahead::State::Queued) continue;
+    ahead->second.state = Ahead::State::Decoding;
+    lock.unlock();
+    std::shared_ptr<Image> image = decodeImageForDrawing(path);
+    lock.lock();
+    ahead->second.image = std::move(image);
+    ahead->second.state = Ahead::State::Done;
+    aheadChanged_.notify_all();
+  }
 }
 
 int ImageStore::load(const std::string& path) {
@@ -75,24 +92,35 @@ void ImageStore::clear() {
 }
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
-  const std::set<std::string> wanted(paths.begin(), paths.end());
-  // Only finished leftovers go: dropping one still decoding would wait for
-  // it here.
-  for (auto it = prefetched_.begin(); it != prefetched_.end();) {
-    const bool finished = it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    it = !wanted.contains(it->first) && finished ? prefetched_.erase(it) : std::next(it);
-  }
   prepareImageDecoder();
-  for (const std::string& path : wanted) {
-    if (prefetched_.contains(path)) continue;
+  if (!aheadThread_.joinable()) {
     try {
-      prefetched_.emplace(path, std::async(std::launch::async, decodeForDrawing, path));
+      aheadThread_ = std::jthread([this](std::stop_token stop) { decodeAhead(stop); });
     } catch (const std::system_error&) {
-      // No thread to be had: the first load decodes the picture itself.
+      // No thread to be had: each picture is decoded at its first load.
+      return;
     }
   }
+  const std::set<std::string> wanted(paths.begin(), paths.end());
+  const std::lock_guard lock(aheadMutex_);
+  std::erase_if(ahead_, [&](const auto& ahead) {
+    return ahead.second.state != Ahead::State::Decoding && !wanted.contains(ahead.first);
+  });
+  std::erase_if(aheadQueue_, [&](const std::string& path) { return !ahead_.contains(path); });
+  for (const std::string& path : paths) {
+    if (ahead_.try_emplace(path).second) aheadQueue_.push_back(path);
+  }
+  aheadChanged_.notify_all();
 }
 
-void ImageStore::dropPrefetched() { prefetched_.clear(); }
+void ImageStore::dropPrefetched() {
+  std::unique_lock lock(aheadMutex_);
+  aheadQueue_.clear();
+  aheadChanged_.wait(lock, [&] {
+    return std::none_of(ahead_.begin(), ahead_.end(),
+                        [](const auto& ahead) { return ahead.second.state == Ahead::State::Decoding; });
+  });
+  ahead_.clear();
+}
 
 }  // namespace platform

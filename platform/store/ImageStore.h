@@ -2,10 +2,14 @@
 // sheet; every handle of a sheet shares its pixels.
 #pragma once
 
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/Image.h"
@@ -30,14 +34,16 @@ class ImageStore {
   // decoded ahead stay for their first load.
   void clear();
 
-  // Starts decoding `paths` on threads of their own, so that the first
-  // `load` or `loadDivided` of each takes the picture ready, or waits only
-  // for the rest of its decoding. The result is the same picture, and a
-  // missing or undecodable file fails that load as it would have. Pictures
-  // decoded ahead and not loaded by the next call are dropped then, unless
-  // it names them again.
+  // Queues `paths` for decoding on the store's own thread, in their order,
+  // so that the first `load` or `loadDivided` of each takes the picture
+  // ready, or waits for the rest of its decoding, or decodes it itself when
+  // the thread has not begun it. The result is the same picture, and a
+  // missing or undecodable file fails that load as it would have. What an
+  // earlier call queued and no load took is dropped unless `paths` names it
+  // again: each call names every picture still wanted.
   void prefetch(const std::vector<std::string>& paths);
-  // Drops every picture decoded ahead, waiting for those still decoding.
+  // Drops every picture queued or decoded ahead, waiting for the one being
+  // decoded.
   void dropPrefetched();
 
  private:
@@ -48,12 +54,25 @@ class ImageStore {
   int add(std::shared_ptr<Image> image, int x, int y, int w, int h);
   // The picture decoded ahead for `path`, or decoded now.
   std::shared_ptr<Image> decode(const std::string& path);
+  void decodeAhead(std::stop_token stop);
+
+  struct Ahead {
+    enum class State { Queued, Decoding, Done } state = State::Queued;
+    std::shared_ptr<Image> image;
+  };
 
   std::map<int, Entry> entries_;
   int nextHandle_ = 1;
-  // By path; declared last, so that a store going away waits for the
-  // decodings still running before anything else of it goes.
-  std::map<std::string, std::future<std::shared_ptr<Image>>> prefetched_;
+  // The pictures decoded ahead and the thread that decodes them, which
+  // alone sets an entry Decoding and then Done; nothing else removes an
+  // entry while it is Decoding. Guarded by `aheadMutex_`.
+  std::mutex aheadMutex_;
+  std::condition_variable_any aheadChanged_;
+  std::map<std::string, Ahead> ahead_;
+  std::deque<std::string> aheadQueue_;
+  // Declared last: a store going away stops the thread, after the picture
+  // it is decoding, before anything else of the store goes.
+  std::jthread aheadThread_;
 };
 
 }  // namespace platform
