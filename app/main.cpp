@@ -4,5 +4,5 @@
 
 int main() {
   platform::SdlHost host;
-  return runGame(host, createTitleMode);
+  return runGame(host, createTitleMode, titleModePictures());
 }

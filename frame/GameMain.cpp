@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/Config.h"
+#include "frame/DX_Texture.h"
 #include "frame/FontCache.h"
 #include "frame/FrameTimer.h"
 #include "frame/HandleRegistry.h"
@@ -127,7 +128,8 @@ void changeMode(std::unique_ptr<IGameMode> mode) {
   next = std::move(mode);
 }
 
-int runGame(platform::Host& host, FirstModeFactory firstMode) {
+int runGame(platform::Host& host, FirstModeFactory firstMode,
+            const std::vector<const ResourceEntry*>& firstPictures) {
   resetFrameRecords();
   platformUseHost(&host);
   SetWindowIconResource();
@@ -136,6 +138,7 @@ int runGame(platform::Host& host, FirstModeFactory firstMode) {
   // Nothing is read before the folder's lock is held: a second copy, refused
   // by it, must tell only that, not what it made of another copy's files.
   if (platformLockFolder() == -1) return -1;
+  prefetchPictures(firstPictures);
   ChangeWindowMode(Config::instance().screenMode);
   if (platformStart() == -1) return -1;
   // Only now, with the folder's lock held, can no other copy be mid-write.

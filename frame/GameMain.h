@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "frame/IGameMode.h"
 
@@ -10,6 +11,7 @@ namespace platform {
 class Host;
 }
 class ScreenContext;
+struct ResourceEntry;
 
 // Builds the first mode of a run on the shared screen context. The frame
 // knows no mode of the game, so whoever starts a run names the first one.
@@ -19,7 +21,10 @@ using FirstModeFactory = std::unique_ptr<IGameMode> (*)(ScreenContext& screen);
 // after a normal end, -1 when the platform cannot start, 1 after a fatal
 // error (a missing picture), which is told to the player (standard error and
 // a message box) and writes neither the settings nor the save.
-int runGame(platform::Host& host, FirstModeFactory firstMode);
+// `firstPictures`, the pictures the first mode shows at once, are decoded
+// while the window and the sound device are made.
+int runGame(platform::Host& host, FirstModeFactory firstMode,
+            const std::vector<const ResourceEntry*>& firstPictures = {});
 
 // The current top-level mode; null outside `runGame`.
 IGameMode* currentMode();

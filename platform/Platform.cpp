@@ -154,11 +154,13 @@ int platformStart() {
     platform::complain(error.empty() ? "font not found: install the Debian package "
                                        "fonts-ipafont-gothic (sudo apt-get install fonts-ipafont-gothic)"
                                      : error);
+    s.images.dropPrefetched();
     s.lock.release();
     return -1;
   }
   if (!s.host->open(s.window, error)) {
     platform::complain(error);
+    s.images.dropPrefetched();
     s.fonts.reset();
     s.lock.release();
     return -1;

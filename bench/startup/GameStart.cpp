@@ -48,5 +48,5 @@ class FirstFrameHost final : public platform::Host {
 
 int main() {
   FirstFrameHost host;
-  return runGame(host, createTitleMode);
+  return runGame(host, createTitleMode, titleModePictures());
 }

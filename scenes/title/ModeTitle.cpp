@@ -6,9 +6,17 @@
 #include "scenes/ModeMainGame.h"
 #include "scenes/title/ModeOP.h"
 
+namespace {
+
+constexpr AssetId kTitlePicture = AssetId::TitlePicture;
+
+}  // namespace
+
 std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen) {
   return std::make_unique<ModeTitle>(screen);
 }
+
+std::vector<const ResourceEntry*> titleModePictures() { return {&resource(kTitlePicture)}; }
 
 ModeTitle::ModeTitle(ScreenContext& screen) : screen_(screen) { enter(); }
 
@@ -19,7 +27,7 @@ ModeTitle::~ModeTitle() {
 
 void ModeTitle::onEnter() {
   fadeFrames_ = kFadeSteps;
-  picture_.load(resource(AssetId::TitlePicture));
+  picture_.load(resource(kTitlePicture));
   menu_ = std::make_unique<TitleMenuWindow>(
       [this](int slot, int chooserMode) { onSlotChosen(slot, chooserMode); });
   menu_->open();

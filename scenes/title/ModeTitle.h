@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "frame/DX_Texture.h"
 #include "frame/IGameMode.h"
@@ -47,3 +48,5 @@ class ModeTitle : public IGameMode {
 
 // The first mode of a run, for `runGame`.
 std::unique_ptr<IGameMode> createTitleMode(ScreenContext& screen);
+// The pictures the title shows in its first frame.
+std::vector<const ResourceEntry*> titleModePictures();

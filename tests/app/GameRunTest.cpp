@@ -31,9 +31,10 @@ class GameRunEndToEnd : public ::testing::Test {
   platform::HeadlessHost host;
 };
 
+// Run as the game's program runs it, the title picture decoded ahead.
 TEST_F(GameRunEndToEnd, DrawsUntilEscape) {
   host.holdKey(platform::key::Escape, 90, 90);
-  EXPECT_EQ(runGame(host, createTitleMode), 0);
+  EXPECT_EQ(runGame(host, createTitleMode, titleModePictures()), 0);
   EXPECT_EQ(host.framesPresented(), 90);
   EXPECT_FALSE(host.isOpen());
   EXPECT_TRUE(std::filesystem::exists("Config.ini"));
@@ -43,10 +44,11 @@ TEST_F(GameRunEndToEnd, DrawsUntilEscape) {
   EXPECT_GT(lit, 640 * 480 / 2);
 }
 
+// Decoded ahead or not, the missing picture is told when the title loads it.
 TEST_F(GameRunEndToEnd, AMissingPictureEndsTheGameWithAMessage) {
   std::filesystem::remove(folder.path() / "Gfx" / "System" / "title.png");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(runGame(host, createTitleMode), 1);
+  EXPECT_EQ(runGame(host, createTitleMode, titleModePictures()), 1);
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("Exception : DX_Texture::load"), std::string::npos);
   EXPECT_NE(message.find("Gfx/System/title.png"), std::string::npos) << "the message names the file";

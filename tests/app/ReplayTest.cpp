@@ -184,7 +184,7 @@ class ReplayEndToEndGolden : public ::testing::Test {
         if (shot.pass == pass) result.shots.emplace_back(shot.text, canvas);
       }
     });
-    result.exitCode = runGame(host, createTitleMode);
+    result.exitCode = runGame(host, createTitleMode, titleModePictures());
     platformUseHost(nullptr);
     result.marks = std::move(log.marks);
     result.save = readBytes(SelectSaveMenuWindow::saveFileName(kReplaySlot));
