@@ -1,12 +1,25 @@
 #include "platform/store/ImageStore.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// Pictures decoded ahead are known by their full path: one named relative to
+// another working folder is another file.
+std::string fullPath(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+  return full.empty() ? path : full.lexically_normal().string();
+}
+
+}  // namespace
 
 int ImageStore::add(std::shared_ptr<Image> image, int x, int y, int w, int h) {
   const int handle = nextHandle_++;
@@ -20,7 +33,7 @@ int ImageStore::add(std::shared_ptr<Image> image, int x, int y, int w, int h) {
 // the pixels as decoded, and of the opaque texels until a draw needs them.
 std::shared_ptr<Image> ImageStore::decode(const std::string& path) {
   std::unique_lock lock(aheadMutex_);
-  const auto ahead = ahead_.find(path);
+  const auto ahead = ahead_.empty() ? ahead_.end() : ahead_.find(fullPath(path));
   if (ahead == ahead_.end() || ahead->second.state == Ahead::State::Queued) {
     // Not begun: decoded here at once rather than after the thread's queue.
     if (ahead != ahead_.end()) ahead_.erase(ahead);
@@ -101,13 +114,15 @@ void ImageStore::prefetch(const std::vector<std::string>& paths) {
       return;
     }
   }
-  const std::set<std::string> wanted(paths.begin(), paths.end());
+  std::vector<std::string> full;
+  for (const std::string& path : paths) full.push_back(fullPath(path));
+  const std::set<std::string> wanted(full.begin(), full.end());
   const std::lock_guard lock(aheadMutex_);
   std::erase_if(ahead_, [&](const auto& ahead) {
     return ahead.second.state != Ahead::State::Decoding && !wanted.contains(ahead.first);
   });
   std::erase_if(aheadQueue_, [&](const std::string& path) { return !ahead_.contains(path); });
-  for (const std::string& path : paths) {
+  for (const std::string& path : full) {
     if (ahead_.try_emplace(path).second) aheadQueue_.push_back(path);
   }
   aheadChanged_.notify_all();

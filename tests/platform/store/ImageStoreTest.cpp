@@ -91,6 +91,17 @@ TEST_F(ImageStoreAhead, AMissingOrBrokenPictureDecodedAheadFailsItsLoadAsBefore)
   EXPECT_GT(store.load("sheet.png"), 0);
 }
 
+TEST_F(ImageStoreAhead, APictureDecodedAheadInAnotherFolderIsNotTakenForOneHere) {
+  writeAheadSheet("sheet.png");
+  platform::ImageStore store;
+  store.prefetch({"sheet.png"});
+  const testsupport::TempFolder elsewhere;
+  const std::vector<std::uint32_t> other(8, 0x336699u);
+  ASSERT_TRUE(platform::writePng("sheet.png", other.data(), 4, 2));
+  platform::ImageStore atOnce;
+  EXPECT_EQ(drawnTexels(store, store.load("sheet.png")), drawnTexels(atOnce, atOnce.load("sheet.png")));
+}
+
 TEST_F(ImageStoreAhead, AStoreGoneOrClearedWhileDecodingLeavesNothingBehind) {
   writeAheadSheet("sheet.png");
   std::vector<std::string> paths;
