@@ -52,9 +52,23 @@ std::unique_ptr<IEventMode> makeEvent(ScreenContext& screen, const ResourceEntry
   return std::make_unique<ModeEvent>(resultCode, screen, text);
 }
 
+// What the first frame of that floor draws that is known before the floor is
+// built.
+std::vector<const ResourceEntry*> picturesBeforeBuilding(int dungeon, int floor) {
+  std::vector<const ResourceEntry*> pictures;
+  Character::addPictures(pictures);
+  if (const ResourceEntry* known = DungeonInfo::fixedBackground(dungeon, floor)) pictures.push_back(known);
+  return pictures;
+}
+
 }  // namespace
 
-ModeDungeon::ModeDungeon(ScreenContext& screen) : screen_(screen) {}
+// Made before the modes shown ahead of it (the map's name, an event): its
+// first floor's pictures known so far are decoded meanwhile.
+ModeDungeon::ModeDungeon(ScreenContext& screen) : screen_(screen) {
+  const SaveRecord& record = SaveData::instance().record;
+  prefetchPictures(picturesBeforeBuilding(record.location, record.floor));
+}
 
 ModeDungeon::~ModeDungeon() { leave(); }
 
@@ -269,9 +283,7 @@ int ModeDungeon::buildNextFloor() {
 
   // What the floor's first frame draws is decoded on other threads meanwhile:
   // what is known now while the floor is built, the rest as soon as it is.
-  std::vector<const ResourceEntry*> pictures;
-  Character::addPictures(pictures);
-  if (const ResourceEntry* known = world.dungeon->fixedBackground(floor)) pictures.push_back(known);
+  std::vector<const ResourceEntry*> pictures = picturesBeforeBuilding(world.dungeon->id, floor);
   prefetchPictures(pictures);
 
   const FloorPoint start = FloorGenerator(world).generate(floor);

@@ -165,11 +165,11 @@ const ResourceEntry* DungeonInfo::background(int floor) const {
     if (floor % 2 != 0) return nullptr;
     return &resource(randomChoice(AssetId::DarkForestBackground, AssetId::IceBackground));
   }
-  return fixedBackground(floor);
+  return fixedBackground(id, floor);
 }
 
-const ResourceEntry* DungeonInfo::fixedBackground(int floor) const {
-  switch (id) {
+const ResourceEntry* DungeonInfo::fixedBackground(int dungeon, int floor) {
+  switch (dungeon) {
     case 1:
     case 2: return &resource(AssetId::DarkForestBackground);
     case 3: return &resource(AssetId::IceBackground);

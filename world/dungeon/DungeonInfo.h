@@ -72,9 +72,10 @@ class DungeonInfo {
   // The picture or music to switch to, or nullptr to keep the current one.
   // Dungeon 4 draws a random choice on its deeper even floors.
   const ResourceEntry* background(int floor) const;
-  // The picture `background` gives without a random draw, known before the
-  // floor is built; nullptr where it draws one or keeps the current one.
-  const ResourceEntry* fixedBackground(int floor) const;
+  // The picture `background` gives for that dungeon's floor without a
+  // random draw, known before the floor is built; nullptr where it draws one
+  // or keeps the current one.
+  static const ResourceEntry* fixedBackground(int dungeon, int floor);
   const ResourceEntry* bgm(int floor) const;
   // The event text for this moment and floor, shown once per save record: its
   // flag is set as it is handed out. nullptr when there is none.
