@@ -1,5 +1,7 @@
 #include "platform/store/ImageStore.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -64,6 +66,10 @@ void ImageStore::decodeAhead(std::stop_token stop) {
     ahead->second.state = Ahead::State::Done;
     aheadChanged_.notify_all();
   }
+  lock.unlock();
+  // A failed decoding leaves SDL's error message in memory of this thread,
+  // which SDL gives back by itself only for threads it made.
+  SDL_TLSCleanup();
 }
 
 int ImageStore::load(const std::string& path) {
