@@ -9,8 +9,8 @@
 #include "frame/ResourceCatalog.h"
 #include "platform/Platform.h"
 
-// Has the pictures of `entries` that are not loaded yet decoded on other
-// threads ahead of their first load, so that a later load takes them ready:
+// Has the pictures of `entries` that are not loaded yet decoded on another
+// thread ahead of their first load, so that a later load takes them ready:
 // the pictures the caller is about to show. Each call names every picture
 // still wanted (see PrefetchImages).
 void prefetchPictures(const std::vector<const ResourceEntry*>& entries);

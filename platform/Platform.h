@@ -107,7 +107,7 @@ int LoadImageToHandle(const char* path);
 // k / cols. 0 on success, -1 when the file is missing, undecodable or too small.
 int LoadImageDivided(const char* path, int count, int cols, int rows, int w, int h, int* handles);
 int DeleteImageHandle(int handle);
-// Starts decoding these pictures on other threads, ahead of their first
+// Starts decoding these pictures on another thread, ahead of their first
 // LoadImageToHandle or LoadImageDivided, which then takes them ready (or
 // waits for the rest) and fails as it would have for a missing or damaged
 // file. Pictures decoded ahead that no load took by the next call and that
