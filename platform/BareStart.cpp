@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/store/SoundFormat.h"
+
 namespace platform {
 
 namespace {
@@ -50,9 +52,9 @@ bool showBareBlackFrame(bool windowed) {
   // The game's sound format. Where the sound card cannot be opened, SDL's
   // silent driver, started again from scratch as in the game.
   SDL_AudioSpec wanted{};
-  wanted.freq = 44100;
+  wanted.freq = kSoundOutput.rate;
   wanted.format = AUDIO_S16SYS;
-  wanted.channels = 2;
+  wanted.channels = static_cast<Uint8>(kSoundOutput.channels);
   wanted.samples = 1024;
   wanted.callback = silence;
   for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {

@@ -1,9 +1,12 @@
-// The sound effects: short mono clips, each built from a few tones, sweeps and
-// filtered noise bursts so that it reads as what its name says.
+// The sound effects: short clips, each built from a few tones, sweeps and
+// filtered noise bursts so that it reads as what its name says. They are
+// written in the sound output's own format (the one signal on every channel),
+// so that loading one needs no conversion.
 #include <cmath>
 #include <functional>
 #include <numbers>
 
+#include "platform/store/SoundFormat.h"
 #include "tools/AssetGenerator.h"
 #include "tools/AssetSynth.h"
 
@@ -11,7 +14,11 @@ namespace assetgen {
 
 namespace {
 
+// The rate the effects are synthesised at: the noise bands' filter and its
+// limit depend on it, and the effects were voiced with them so. They are
+// raised to the output's rate as they are written.
 constexpr int kRate = 22050;
+static_assert(platform::kSoundOutput.rate % kRate == 0, "the output's rate must be a whole multiple");
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 Samples blank(double seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f); }
@@ -135,6 +142,32 @@ Samples finish(Samples s, double peak = 0.85) {
   return s;
 }
 
+// Raises the rate by a whole factor: every sample stays where it was and the
+// new ones between are interpolated from their neighbours through a windowed
+// sinc, so that nothing above the old rate's limit is added. As with any
+// band-limited signal, the new samples may reach past the old peak a little.
+Samples upsample(const Samples& s, int factor) {
+  constexpr int kReach = 16;  // old samples weighed on each side
+  const auto count = static_cast<long>(s.size());
+  Samples out(s.size() * static_cast<std::size_t>(factor), 0.0f);
+  for (long i = 0; i < count; ++i) {
+    out[static_cast<std::size_t>(i * factor)] = s[static_cast<std::size_t>(i)];
+    for (int p = 1; p < factor; ++p) {
+      const double frac = static_cast<double>(p) / factor;
+      double sum = 0;
+      for (long k = -kReach + 1; k <= kReach; ++k) {
+        if (i + k < 0 || i + k >= count) continue;
+        const double x = static_cast<double>(k) - frac;
+        const double sinc = std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * x / kReach);
+        sum += s[static_cast<std::size_t>(i + k)] * sinc * window;
+      }
+      out[static_cast<std::size_t>(i * factor + p)] = static_cast<float>(sum);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<FileAsset> makeSounds() {
@@ -204,7 +237,10 @@ std::vector<FileAsset> makeSounds() {
       {AssetId::Magic2Sound, [] { return sparkle(144, 8, 0.35, 2200, 5200); }},
   };
   std::vector<FileAsset> out;
-  for (const auto& [id, recipe] : recipes) out.push_back({slotOf(id), wavBytes(finish(recipe()), kRate)});
+  for (const auto& [id, recipe] : recipes) {
+    const Samples s = upsample(finish(recipe()), platform::kSoundOutput.rate / kRate);
+    out.push_back({slotOf(id), wavBytes(s, platform::kSoundOutput.rate, platform::kSoundOutput.channels)});
+  }
   return out;
 }
 

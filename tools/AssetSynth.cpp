@@ -66,23 +66,25 @@ void put32(std::string& out, std::uint32_t v) {
 }
 }  // namespace
 
-std::string wavBytes(const Samples& s, int rate) {
-  const auto dataBytes = static_cast<std::uint32_t>(s.size() * 2);
+std::string wavBytes(const Samples& s, int rate, int channels) {
+  const auto frameBytes = static_cast<std::uint32_t>(2 * channels);
+  const auto dataBytes = static_cast<std::uint32_t>(s.size()) * frameBytes;
   std::string out = "RIFF";
   put32(out, 36 + dataBytes);
   out += "WAVEfmt ";
   put32(out, 16);
   put16(out, 1);  // PCM
-  put16(out, 1);  // mono
+  put16(out, static_cast<std::uint32_t>(channels));
   put32(out, static_cast<std::uint32_t>(rate));
-  put32(out, static_cast<std::uint32_t>(rate * 2));
-  put16(out, 2);
+  put32(out, static_cast<std::uint32_t>(rate) * frameBytes);
+  put16(out, frameBytes);
   put16(out, 16);
   out += "data";
   put32(out, dataBytes);
   for (float v : s) {
     const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
-    put16(out, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(q))));
+    const auto sample = static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
+    for (int c = 0; c < channels; ++c) put16(out, sample);
   }
   return out;
 }

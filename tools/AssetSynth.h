@@ -28,7 +28,7 @@ void mixInto(Samples& dst, const Samples& src, std::size_t at, double gain, bool
 // Scales so the loudest sample reaches `peak`.
 void normalise(Samples& s, double peak);
 
-// 16-bit mono PCM in a RIFF WAVE file.
-std::string wavBytes(const Samples& s, int rate);
+// 16-bit PCM in a RIFF WAVE file, each sample on every one of `channels`.
+std::string wavBytes(const Samples& s, int rate, int channels);
 
 }  // namespace assetgen

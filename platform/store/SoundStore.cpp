@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/store/SoundFormat.h"
 
 namespace platform {
 
@@ -33,7 +34,7 @@ bool startAudio(const char* driver, std::string& error) {
     return false;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(kSoundOutput.rate, AUDIO_S16SYS, kSoundOutput.channels, 1024) != 0) {
     error = std::string("no sound output: ") + Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

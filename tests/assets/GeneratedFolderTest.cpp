@@ -16,6 +16,7 @@
 
 #include "frame/ResourceCatalog.h"
 #include "platform/render/Image.h"
+#include "platform/store/SoundFormat.h"
 #include "platform/store/SoundStore.h"
 #include "support/TempFolder.h"
 
@@ -228,14 +229,34 @@ TEST(GeneratedSounds, EveryEffectAndTrackDecodesThroughThePlatform) {
   platform::closeSoundDecoder();
 }
 
-TEST(GeneratedSounds, EffectsAreShortPcmWavesAndEachDiffers) {
+std::uint32_t wavField(const std::string& bytes, std::size_t at, std::size_t size) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  }
+  return v;
+}
+
+// In the sound output's own format, so that loading one converts nothing: a
+// conversion costs the frame that first plays a long effect milliseconds.
+TEST(GeneratedSounds, EffectsAreShortPcmWavesInTheOutputFormatAndEachDiffers) {
   std::vector<std::string> seen;
   for (int slot = slotOf(AssetId::CursorSound); slot < slotOf(AssetId::FalmaMusic); ++slot) {
+    const std::string& path = resource(slot).path;
     const std::string bytes = testsupport::fileContents(assetPath(slot));
-    ASSERT_GE(bytes.size(), 44U) << resource(slot).path;
+    ASSERT_GE(bytes.size(), 44U) << path;
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 4), "WAVE");
-    EXPECT_LT(bytes.size(), 200000U) << resource(slot).path << " is not short";
+    ASSERT_EQ(bytes.substr(12, 4), "fmt ") << path;
+    EXPECT_EQ(wavField(bytes, 20, 2), 1U) << path << " is not PCM";
+    EXPECT_EQ(wavField(bytes, 22, 2), static_cast<std::uint32_t>(platform::kSoundOutput.channels)) << path;
+    EXPECT_EQ(wavField(bytes, 24, 4), static_cast<std::uint32_t>(platform::kSoundOutput.rate)) << path;
+    EXPECT_EQ(wavField(bytes, 34, 2), 16U) << path;
+    ASSERT_EQ(bytes.substr(36, 4), "data") << path;
+    const double frameBytes = 2.0 * platform::kSoundOutput.channels;
+    const double seconds = wavField(bytes, 40, 4) / frameBytes / platform::kSoundOutput.rate;
+    EXPECT_GT(seconds, 0.0) << path;
+    EXPECT_LT(seconds, 2.0) << path << " is not short";
     for (const std::string& other : seen) EXPECT_NE(bytes, other) << resource(slot).path;
     seen.push_back(bytes);
   }
