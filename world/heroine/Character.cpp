@@ -55,7 +55,8 @@ constexpr ItemId kNewGameShield = 2304;
 
 // Levelling. Each level's EXP threshold grows from the one before; each
 // level-up adds to a stat a draw of GetRandomUpTo(most), divided, plus a base.
-constexpr int nextThreshold(int threshold) { return static_cast<int>(threshold * 1.1 + 10); }
+constexpr double grownThreshold(int threshold) { return threshold * 1.1 + 10; }
+constexpr int nextThreshold(int threshold) { return static_cast<int>(grownThreshold(threshold)); }
 struct StatGain {
   int most;
   double divisor;
@@ -77,7 +78,7 @@ struct TopLevel {
 };
 constexpr TopLevel kTopLevel = [] {
   TopLevel top{1, kNewGameNextLevelExp};
-  while (top.threshold * 1.1 + 10 <= std::numeric_limits<int>::max()) {
+  while (grownThreshold(top.threshold) <= std::numeric_limits<int>::max()) {
     top.threshold = nextThreshold(top.threshold);
     ++top.level;
   }
