@@ -229,7 +229,7 @@ class Linter {
       report(0, Rule::Blocks, "the first line must be BLOCK:0");
       return problems_;
     }
-    if (lines_.size() < 2 || (!lines_.back().empty() && lines_.back()[0] == '@')) {
+    if (lines_.size() < 2 || !isText(lines_.back())) {
       report(static_cast<int>(lines_.size()) - 1, Rule::Ending,
              "the last line must be text (an empty one ends best)");
     }
@@ -276,7 +276,7 @@ class Linter {
       report(i, Rule::Blocks, "only block 0 is ever shown");
       return;
     }
-    if (!text.empty() && text[0] == '@') {
+    if (!isText(text)) {
       command(i, text);
       return;
     }

@@ -16,7 +16,6 @@
 #include "frame/SaveData.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
-#include "platform/render/Image.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -31,23 +30,14 @@ std::uint32_t chipColour(int c, int r) {
   return (static_cast<std::uint32_t>(0x40 + 0x80 * c) << 16) | (static_cast<std::uint32_t>(10 * r + 5) << 8) | 0x33u;
 }
 
-void writePicture(const std::string& path, int width, int height, std::uint32_t (*colour)(int x, int y)) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y * width + x)] = colour(x, y);
-  }
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), width, height)) << path;
-}
-
 std::uint32_t sheetPixel(int x, int y) { return chipColour(x / 100, y / 100); }
 std::uint32_t greyPixel(int, int) { return 0x808080u; }
 
 // Writes the catalog's picture of `id`, `width` x `height`, in plain grey.
-void writeGrey(AssetId id, int width, int height) { writePicture(resource(id).path, width, height, greyPixel); }
+void writeGrey(AssetId id, int width, int height) { testsupport::writePicture(resource(id).path, width, height, greyPixel); }
 
 // The heroine's sheet, 2 x 22 chips of 100 x 100, each chip in its own colour.
-void writeSheet() { writePicture(resource(AssetId::HeroineSheet).path, 200, 2200, sheetPixel); }
+void writeSheet() { testsupport::writePicture(resource(AssetId::HeroineSheet).path, 200, 2200, sheetPixel); }
 
 HandleSlot& registrySlot(AssetId id) { return HandleRegistry::instance().slot(slotOf(id)); }
 

@@ -23,7 +23,6 @@
 #include "frame/ScreenContext.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
-#include "platform/render/Image.h"
 #include "support/Constants.h"
 #include "support/Golden.h"
 #include "support/TempFolder.h"
@@ -46,16 +45,6 @@ const ResourceEntry& entryAt(const std::string& path) {
     if (catalog[slot].path == path) return catalog[slot];
   }
   throw std::runtime_error("no catalog entry " + path);
-}
-
-void writeTestPicture(const std::string& path, int w, int h,
-                      const std::function<std::uint32_t(int x, int y)>& texel) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = texel(x, y);
-  }
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
 }
 
 using Frame = std::vector<std::uint32_t>;
@@ -90,12 +79,12 @@ class ProjectionFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     // White sprites tell the brightness the platform was given.
-    writeTestPicture("Gfx/Unit/notice.png", 40, 40, [](int, int) { return kWhite; });
+    testsupport::writePicture("Gfx/Unit/notice.png", 40, 40, [](int, int) { return kWhite; });
     // White with a red left column: shows which way a picture faces.
-    writeTestPicture("Gfx/Effect/MISS.png", 10, 10, [](int x, int) { return x == 0 ? kRed : kWhite; });
-    writeTestPicture("Gfx/Face/Alexia.png", 7, 5, [](int x, int) { return x == 0 ? kRed : kWhite; });
+    testsupport::writePicture("Gfx/Effect/MISS.png", 10, 10, [](int x, int) { return x == 0 ? kRed : kWhite; });
+    testsupport::writePicture("Gfx/Face/Alexia.png", 7, 5, [](int x, int) { return x == 0 ? kRed : kWhite; });
     // A floor tile, its top-right quarter red.
-    writeTestPicture("Gfx/Map/Tip1.png", 64, 64,
+    testsupport::writePicture("Gfx/Map/Tip1.png", 64, 64,
                      [](int x, int y) { return x >= 32 && y < 32 ? kRed : kWhite; });
     platformUseHost(&host);
     ASSERT_EQ(platformStart(), 0);
@@ -382,7 +371,7 @@ using ProjectionGolden = ProjectionFrame;
 TEST_F(ProjectionGolden, ProjectedSceneMatchesGolden) {
   const auto disc = [](int x, int y, double cx, double cy, double r) { return std::hypot(x - cx, y - cy) < r; };
   // Two floor cells: flagstones and boards.
-  writeTestPicture("Gfx/BackGround/map0_0.png", 128, 64, [](int x, int y) -> std::uint32_t {
+  testsupport::writePicture("Gfx/BackGround/map0_0.png", 128, 64, [](int x, int y) -> std::uint32_t {
     if (x < 64) {
       const bool joint = x % 32 == 0 || y % 32 == 0;
       const int shade = 150 + ((x / 32 + y / 32) % 2) * 40;
@@ -391,34 +380,34 @@ TEST_F(ProjectionGolden, ProjectedSceneMatchesGolden) {
     const int bx = x - 64;
     return bx % 16 == 0 || (y + (bx / 16) * 13) % 64 == 0 ? 0x402010 : 0xA06030;
   });
-  writeTestPicture("Gfx/Unit/shadow.png", 32, 32,
+  testsupport::writePicture("Gfx/Unit/shadow.png", 32, 32,
                    [&](int x, int y) -> std::uint32_t { return disc(x, y, 15.5, 15.5, 15) ? 0x202020 : 0; });
   // A figure with an outline and a lighter right side, standing on its
   // bottom centre.
-  writeTestPicture("Gfx/Unit/Monster/kemo1.png", 32, 48, [&](int x, int y) -> std::uint32_t {
+  testsupport::writePicture("Gfx/Unit/Monster/kemo1.png", 32, 48, [&](int x, int y) -> std::uint32_t {
     const bool head = disc(x, y, 15.5, 10, 8), body = x >= 8 && x < 24 && y >= 16 && y < 46;
     if (head || body) return x < 16 ? 0x3060D0 : 0x80B0FF;
     return 0;
   });
-  writeTestPicture("Gfx/Effect/Ring.png", 48, 48, [&](int x, int y) -> std::uint32_t {
+  testsupport::writePicture("Gfx/Effect/Ring.png", 48, 48, [&](int x, int y) -> std::uint32_t {
     return disc(x, y, 23.5, 23.5, 22) && !disc(x, y, 23.5, 23.5, 16) ? 0xFFD040 : 0;
   });
-  writeTestPicture("Gfx/Effect/MC.png", 64, 64, [&](int x, int y) -> std::uint32_t {
+  testsupport::writePicture("Gfx/Effect/MC.png", 64, 64, [&](int x, int y) -> std::uint32_t {
     const bool ring = disc(x, y, 31.5, 31.5, 31) && !disc(x, y, 31.5, 31.5, 27);
     const bool bar = std::abs(y - 31) < 3 && x > 8 && x < 56;
     const bool tip = x > 44 && x < 56 && std::abs(y - 31) < 8;
     return ring || bar ? 0x40FF80 : tip ? 0xFF4040 : 0;
   });
-  writeTestPicture("Gfx/Effect/FA.png", 32, 16, [](int x, int y) -> std::uint32_t {
+  testsupport::writePicture("Gfx/Effect/FA.png", 32, 16, [](int x, int y) -> std::uint32_t {
     const int v = std::max(0, 255 - std::abs(y - 8) * 30 - (31 - x) * 4);
     return static_cast<std::uint32_t>(v << 16 | (v * 2 / 3) << 8);
   });
-  writeTestPicture("Gfx/Unit/Item/Sword.png", 8, 32, [](int x, int y) -> std::uint32_t {
+  testsupport::writePicture("Gfx/Unit/Item/Sword.png", 8, 32, [](int x, int y) -> std::uint32_t {
     if (y >= 24) return x >= 2 && x < 6 ? 0x805020 : 0;
     if (y >= 22) return 0xC0A030;
     return x >= 2 && x < 6 ? 0xE0E0F0 : 0;
   });
-  writeTestPicture("Gfx/Effect/SpeedUp.png", 16, 32,
+  testsupport::writePicture("Gfx/Effect/SpeedUp.png", 16, 32,
                    [](int x, int y) -> std::uint32_t { return (x + y) % 8 < 4 ? 0x20C0FF : 0; });
 
   DX_DivTexture floor(entryAt("Gfx/BackGround/map0_0.png"), 2, 2, 1, 64, 64);

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "frame/ResourceCatalog.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
-#include "platform/render/Image.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 
@@ -56,16 +54,6 @@ inline std::uint32_t skinPixel(int x, int y) {
   return kUnused;
 }
 
-inline void writePicture(const std::string& path, int width, int height,
-                         const std::function<std::uint32_t(int, int)>& colour) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y * width + x)] = colour(x, y);
-  }
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), width, height)) << path;
-}
-
 using Frame = std::vector<std::uint32_t>;
 
 inline std::uint32_t at(const Frame& frame, int x, int y) {
@@ -85,8 +73,8 @@ class WindowFixture : public ::testing::Test {
       fs::copy_file(testsupport::gameFolder() / path, path);
     }
     if (!realAssets) {
-      writePicture(resource(AssetId::WindowSkin).path, 32, 32, skinPixel);
-      writePicture(resource(AssetId::WindowBackground).path, 8, 8, [](int, int) { return kBack; });
+      testsupport::writePicture(resource(AssetId::WindowSkin).path, 32, 32, skinPixel);
+      testsupport::writePicture(resource(AssetId::WindowBackground).path, 8, 8, [](int, int) { return kBack; });
     }
     ASSERT_TRUE(testsupport::startHeadlessGame(host));  // no file here: the default bindings
     SetSamplingFilter(0);

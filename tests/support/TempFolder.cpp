@@ -1,10 +1,15 @@
 #include "support/TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include "platform/render/Image.h"
 
 namespace testsupport {
 
@@ -24,6 +29,16 @@ TempFolder::~TempFolder() {
 }
 
 std::filesystem::path gameFolder() { return GAME_DIR_PATH; }
+
+void writePicture(const std::filesystem::path& path, int width, int height,
+                  const std::function<std::uint32_t(int x, int y)>& colour) {
+  std::filesystem::create_directories(path.parent_path());
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+  }
+  ASSERT_TRUE(platform::writePng(path.string(), pixels.data(), width, height)) << path;
+}
 
 std::string fileContents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "frame/Camera.h"
 #include "frame/SaveData.h"
 #include "platform/Random.h"
+#include "support/Constants.h"
 #include "support/ScriptedRandom.h"
 #include "world/IWorldHost.h"
 #include "world/World.h"
@@ -78,7 +78,7 @@ class BattleWorld : public ::testing::Test {
   static constexpr int kRoomTo = 20;
 
   void SetUp() override {
-    camera.setAngles(0, -5 * std::numbers::pi / 16);
+    camera.setAngles(0, kDungeonPitch);
     world = std::make_unique<World>(&camera);
     world->host = &host;
     world->floorMap = makeInWorld<FloorMap>();

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Random.h"
+#include "support/Constants.h"
 #include "world/World.h"
 #include "world/effects/EffectPool.h"
 #include "world/floor/FloorMap.h"
@@ -45,7 +45,7 @@ class EffectWorld : public HeadlessPlatformFixture {
                        AssetId::SlowSound, AssetId::DepressionSound, AssetId::SlashSound}) {
       writeShortWav(id);
     }
-    screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     world.floorMap = makeInWorld<FloorMap>();
     for (int ty = 1; ty <= kRoomTo; ++ty) {
       for (int tx = 1; tx <= kRoomTo; ++tx) world.floorMap->setCell(tx, ty, kRoomCell, 1);

@@ -15,7 +15,6 @@
 
 #include "platform/HeadlessHost.h"
 #include "platform/Random.h"
-#include "platform/render/Image.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
 #include "tools/FloorText.h"
@@ -43,10 +42,7 @@ class HeadlessPlatformFixture : public ::testing::Test {
   // A plain grey picture of w x h where the game looks for `id`, so an effect
   // or a sign can be drawn without the game folder.
   static void writeGreyPicture(AssetId id, int w, int h) {
-    const std::string path = resource(id).path;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0xFF808080u);
-    ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
+    testsupport::writePicture(resource(id).path, w, h, [](int, int) { return 0xFF808080u; });
   }
 
   // A tenth of a second of a square wave, as 16-bit mono PCM WAV, where the

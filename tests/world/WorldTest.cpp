@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -62,7 +61,7 @@ class RecordingHost : public IWorldHost {
 class WorldRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    camera.setAngles(kPi / 4, -5 * kPi / 16);
+    camera.setAngles(kPi / 4, kDungeonPitch);
     world = std::make_unique<World>(&camera);
     world->host = &host;
     world->dungeon = makeInWorld<DungeonInfo>();

@@ -100,7 +100,7 @@ TEST(CanvasGolden, PerspectiveFloor) {
   const auto sheet = makeImage(64, 32, floorTexel);
   // The game hands the whole sheet with (u, v) remapped into one cell.
   const TextureView view{sheet.get(), 0, 0, 64, 32};
-  const double pitch = -5 * std::numbers::pi / 16;
+  const double pitch = kDungeonPitch;
   const double c = std::cos(pitch), s = std::sin(pitch);
   const double eyeHeight = 260.0;
   auto project = [&](double wx, double wz, double u, double v) {

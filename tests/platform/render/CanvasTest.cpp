@@ -894,7 +894,7 @@ TEST(Triangles3D, GridHasNoGapsOrSeams) {
   // A perspective floor seen from above at an angle, crossing the near plane:
   // each row's painted pixels form one run, all painted once.
   {
-    const double pitch = -5 * std::numbers::pi / 16, c = std::cos(pitch), s = std::sin(pitch);
+    const double pitch = kDungeonPitch, c = std::cos(pitch), s = std::sin(pitch);
     auto corner = [&](int i, int j) {
       // World floor point, camera at (0, 300, -200) looking down by -pitch.
       const double wx = (i - kN / 2) * 64.0, wy = -300.0, wz = j * 64.0 - 200.0;

@@ -13,12 +13,9 @@
 namespace {
 
 // A 4 x 2 sheet of two 2 x 2 cells, with a black texel that the key takes.
-std::vector<std::uint32_t> aheadSheetPixels() {
-  return {0x000000u, 0x102030u, 0x405060u, 0x708090u, 0xA0B0C0u, 0xD0E0F0u, 0x0000FFu, 0xFF0000u};
-}
-
 void writeAheadSheet(const std::string& path) {
-  const std::vector<std::uint32_t> pixels = aheadSheetPixels();
+  const std::vector<std::uint32_t> pixels = {0x000000u, 0x102030u, 0x405060u, 0x708090u,
+                                             0xA0B0C0u, 0xD0E0F0u, 0x0000FFu, 0xFF0000u};
   ASSERT_TRUE(platform::writePng(path, pixels.data(), 4, 2));
 }
 
@@ -103,7 +100,6 @@ TEST_F(ImageStoreAhead, APictureDecodedAheadInAnotherFolderIsNotTakenForOneHere)
 }
 
 TEST_F(ImageStoreAhead, AStoreGoneOrClearedWhileDecodingLeavesNothingBehind) {
-  writeAheadSheet("sheet.png");
   std::vector<std::string> paths;
   for (int i = 0; i < 8; ++i) {
     paths.push_back("copy" + std::to_string(i) + ".png");

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,7 +190,7 @@ TEST_F(DungeonMode, EnteringMakesTheWorldAndTheFirstStepBuildsTheSavedFloorAfres
   EXPECT_EQ(world().dungeon->id, 3);
   EXPECT_EQ(map().floor, 6);
   EXPECT_DOUBLE_EQ(screen().camera.yaw, kPi / 4);
-  EXPECT_DOUBLE_EQ(screen().camera.pitch, -5 * kPi / 16);
+  EXPECT_DOUBLE_EQ(screen().camera.pitch, kDungeonPitch);
 
   EXPECT_EQ(step(), ModeStackAction::FadeIn);
   EXPECT_TRUE(mode->floorReady);

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,7 +25,6 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Platform.h"
 #include "platform/render/Canvas.h"
-#include "platform/render/Image.h"
 #include "support/Constants.h"
 #include "support/Golden.h"
 #include "support/TempFolder.h"
@@ -58,16 +56,6 @@ std::uint32_t at(const Frame& frame, int x, int y) {
 int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
 int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
-
-void writePicture(const std::string& path, int w, int h,
-                  const std::function<std::uint32_t(int x, int y)>& texel) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = texel(x, y);
-  }
-  fs::create_directories(fs::path(path).parent_path());
-  ASSERT_TRUE(platform::writePng(path, pixels.data(), w, h)) << path;
-}
 
 // ---- The lighting model, worked out independently of the drawing code ----
 
@@ -116,14 +104,13 @@ double expectedLight(int how, double u, double v) {
 // vertex (X, Y, Z) shows at (320 + (X - 320) D / (Z + D), 240 - (Y - 240) D /
 // (Z + D)), D = 240 sqrt 3; Projection.h: X = 320 + a, Y = 240 - v, Z = d).
 std::optional<std::pair<int, int>> screenPixel(const Camera& camera, double x, double y) {
-  const double eye = 240.0 * std::sqrt(3.0);
   const double dx = x - camera.x, dy = y - camera.y;
   const double a = camera.cosYaw * dx + camera.sinYaw * dy;
   const double t = camera.cosYaw * dy - camera.sinYaw * dx;
   const double d = camera.sinPitch * t;
   const double v = camera.cosPitch * t;
-  if (d < -0.9 * eye || d > 1000) return std::nullopt;
-  const double s = eye / (d + eye);
+  if (d < -0.9 * kD || d > 1000) return std::nullopt;
+  const double s = kD / (d + kD);
   const int px = static_cast<int>(std::floor(320 + a * s));
   const int py = static_cast<int>(std::floor(240 + v * s));
   if (px < 0 || px >= 640 || py < 0 || py >= 480) return std::nullopt;
@@ -145,8 +132,8 @@ class FloorMapDrawFrame : public ::testing::Test {
         fs::copy_file(testsupport::gameFolder() / path, path);
       }
     } else {
-      writePicture(kTilePath, 64, 128, [](int, int y) { return y < 64 ? 0xFFFFFFu : 0xFF0000u; });
-      writePicture(kCirclePath, 8, 8, [](int, int) { return 0u; });  // black: all transparent
+      testsupport::writePicture(kTilePath, 64, 128, [](int, int y) { return y < 64 ? 0xFFFFFFu : 0xFF0000u; });
+      testsupport::writePicture(kCirclePath, 8, 8, [](int, int) { return 0u; });  // black: all transparent
     }
     // Pictures an earlier test left loaded but unheld carry handles of an
     // ended platform session; drop them so the catalog loads afresh.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -264,7 +263,7 @@ TEST_F(AttackEffectKinds, TheStairsGlowIsEndlessAndKeyedTwoBelowAMapEffect) {
   glow.draw(screen);
   EXPECT_TRUE(glow.sprite->loaded);
   EXPECT_EQ(glow.sprite->entry, &resource(AssetId::PortEffect));
-  screen.camera.setAngles(1.0, -5 * kPi / 16);
+  screen.camera.setAngles(1.0, kDungeonPitch);
   glow.updateDepth();
   EXPECT_EQ(glow.depth, depthKeyAt(screen.camera, 500, 700, 30)) << "after a turn of the camera";
 }

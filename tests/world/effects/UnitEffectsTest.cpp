@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +47,7 @@ class UnitEffects : public HeadlessPlatformFixture {
                        AssetId::MagicCircleEffect}) {
       writeGreyPicture(id, 16, 24);
     }
-    screen.camera.setAngles(0, -5 * kPi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(1000, 600);
     world.floorMap = makeInWorld<FloorMap>();
     world.effects = makeInWorld<EffectPool>(world);

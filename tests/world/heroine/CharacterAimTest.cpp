@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 #include "frame/DX_Texture.h"
@@ -200,7 +199,7 @@ class AimDraw : public HeadlessPlatformFixture {
   void SetUp() override {
     HeadlessPlatformFixture::SetUp();
     if (HasFatalFailure()) return;
-    screen.camera.setAngles(0, -5 * kPi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(1000, 600);
   }
 

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Random.h"
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/World.h"
@@ -54,7 +54,7 @@ class CharacterOnPlatform : public HeadlessPlatformFixture {
                        AssetId::Magic2Sound, AssetId::ShootSound, AssetId::GlassSound}) {
       writeShortWav(id);
     }
-    screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(600, 500);
     world.floorMap = makeInWorld<FloorMap>();
     world.monsters = makeInWorld<MonsterList>();

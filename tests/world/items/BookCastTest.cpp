@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
 #include "platform/Random.h"
+#include "support/Constants.h"
 #include "tests/world/BattleWorldFixture.h"
 #include "tests/world/FloorWorldFixture.h"
 #include "world/World.h"
@@ -36,7 +36,7 @@ class BookCast : public HeadlessPlatformFixture {
     for (AssetId id : {AssetId::ThunderEffect, AssetId::Thunder2Effect, AssetId::SlashEffect}) {
       writeGreyPicture(id, 16, 24);
     }
-    screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     world.floorMap = makeInWorld<FloorMap>();
     world.monsters = makeInWorld<MonsterList>();
     world.effects = makeInWorld<EffectPool>(world);

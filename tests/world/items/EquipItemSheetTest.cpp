@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,7 @@ class EquipSheet : public HeadlessPlatformFixture {
     for (AssetId id : {AssetId::SlashSound, AssetId::SwingSound, AssetId::HitSound, AssetId::SwingHighSound}) {
       writeShortWav(id);
     }
-    screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(1000, 600);
   }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "frame/ResourceCatalog.h"
@@ -28,7 +27,7 @@ class ItemDraw : public HeadlessPlatformFixture {
     HeadlessPlatformFixture::SetUp();
     if (HasFatalFailure()) return;
     writeGreyPicture(AssetId::PotItem, 16, 24);
-    screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(1000, 600);
     world.floorMap = makeInWorld<FloorMap>();
   }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <numbers>
 
 #include "frame/ResourceCatalog.h"
 #include "frame/ScreenContext.h"
@@ -26,7 +25,7 @@ class MonsterDraw : public HeadlessPlatformFixture {
     if (HasFatalFailure()) return;
     // Two views of ten rows of 64 x 64, as the catalog states for the sheet.
     writeGreyPicture(AssetId::BeastSheet1, 128, 640);
-    screen.camera.setAngles(0, -5 * std::numbers::pi / 16);
+    screen.camera.setAngles(0, kDungeonPitch);
     screen.camera.setPosition(1000, 600);
     world.floorMap = makeInWorld<FloorMap>();
   }
