@@ -29,19 +29,10 @@
 #include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
+#include "tests/scenes/ModeStackNames.h"
 #include "world/IWorldHost.h"
 
 namespace {
-
-// What a stacked mode is: the dungeon, the village, the map-name card, an
-// event with its script; "?" for anything else.
-std::string modeName(IEventMode& mode) {
-  if (dynamic_cast<ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
-  if (dynamic_cast<ModeVillage*>(&mode) != nullptr) return "村";
-  if (dynamic_cast<ModeViewMapName*>(&mode) != nullptr) return "マップ名";
-  if (const auto* event = dynamic_cast<ModeEvent*>(&mode)) return "イベント " + event->entry.path;
-  return "?";
-}
 
 namespace fs = std::filesystem;
 
@@ -334,9 +325,7 @@ TEST_F(MainGameSteps, TheSavedLocationFillsTheStack) {
     SaveData::instance().record.location = c.location;
     SaveData::instance().record.setEventSeen(SaveRecord::Event::Dungeon1FirstFloor, c.openingSeen);
     ModeMainGame mainGame(sharedScreenContext());
-    std::vector<std::string> names;
-    for (const auto& mode : mainGame.modes) names.push_back(modeName(*mode));
-    EXPECT_EQ(names, c.names) << "location " << c.location;
+    EXPECT_EQ(stackedModeNames(mainGame), c.names) << "location " << c.location;
     ASSERT_EQ(gameContext, &*gameContext);
     EXPECT_EQ(gameContext->topMode, mainGame.modes.back().get());
     EXPECT_EQ(gameContext->mainGame, &mainGame);
@@ -512,7 +501,7 @@ TEST_F(MainGameRunEndToEnd, ScenesAndFloorEndsWalkFromTheFirstDungeonsCardThroug
   host.onPresent([&](const auto&, int frameIndex) {
     if (gameContext == nullptr || gameContext->topMode == nullptr) return;
     IEventMode& top = *gameContext->topMode;
-    const std::string name = modeName(top);
+    const std::string name = stackedModeName(top);
     if (tops.empty() || tops.back() != name) {
       tops.push_back(name);
       if (name == "マップ名" && tops.size() > 1) {

@@ -34,6 +34,7 @@
 #include "support/Constants.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
+#include "tests/scenes/ModeStackNames.h"
 #include "world/IWorldHost.h"
 #include "world/World.h"
 #include "world/dungeon/DungeonInfo.h"
@@ -52,15 +53,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kSaveFile = "test.sav";
-
-// What a stacked mode is: the dungeon, the village, an event with its
-// script; "?" for anything else.
-std::string stackedModeName(const IEventMode& mode) {
-  if (dynamic_cast<const ModeDungeon*>(&mode) != nullptr) return "ダンジョン";
-  if (dynamic_cast<const ModeVillage*>(&mode) != nullptr) return "村";
-  if (const auto* event = dynamic_cast<const ModeEvent*>(&mode)) return "イベント " + event->entry.path;
-  return "?";
-}
 
 class DungeonMode : public ::testing::Test {
  protected:
@@ -110,11 +102,7 @@ class DungeonMode : public ::testing::Test {
   FloorMap& map() { return *world().floorMap; }
   MessageWindow& messages() { return *gameContext->messageWindow; }
   SaveRecord& record() { return SaveData::instance().record; }
-  std::vector<std::string> stack() const {
-    std::vector<std::string> names;
-    for (const auto& m : game->modes) names.push_back(stackedModeName(*m));
-    return names;
-  }
+  std::vector<std::string> stack() const { return stackedModeNames(*game); }
   // The save file as it lies on disk; the record in memory is kept.
   static SaveRecord savedRecord() {
     SaveData& data = SaveData::instance();

@@ -26,6 +26,7 @@
 #include "scenes/village/VillageFirstMenuWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/TempFolder.h"
+#include "tests/scenes/ModeStackNames.h"
 #include "world/World.h"
 #include "world/dungeon/DungeonInfo.h"
 #include "world/heroine/Character.h"
@@ -91,23 +92,7 @@ class VillageMode : public ::testing::Test {
     for (int i = 0; i < 10; ++i) pass();
   }
   // The stack, bottom first: the mode's kind, an event with its script.
-  std::vector<std::string> stack() const {
-    std::vector<std::string> names;
-    for (const auto& mode : game->modes) {
-      if (dynamic_cast<const ModeVillage*>(mode.get()) != nullptr) {
-        names.emplace_back("村");
-      } else if (dynamic_cast<const ModeDungeon*>(mode.get()) != nullptr) {
-        names.emplace_back("ダンジョン");
-      } else if (dynamic_cast<const ModeViewMapName*>(mode.get()) != nullptr) {
-        names.emplace_back("マップ名");
-      } else if (const auto* event = dynamic_cast<const ModeEvent*>(mode.get())) {
-        names.push_back("イベント " + event->entry.path);
-      } else {
-        names.emplace_back("?");
-      }
-    }
-    return names;
-  }
+  std::vector<std::string> stack() const { return stackedModeNames(*game); }
 
   testsupport::TempFolder folder;
   platform::HeadlessHost host;
