@@ -3,7 +3,7 @@
 
 GAME_PACKAGES=(
   cmake g++ make
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libfreetype-dev pkg-config
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -1,6 +1,8 @@
 #include "platform/store/FontStore.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <list>
 #include <map>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,6 +103,19 @@ int walkCharacters(const char* text, int byteLength, OnCharacter onCharacter) {
   return position;
 }
 
+// The code point of a well-formed character of `length` bytes.
+char32_t codePointOf(const char* start, int length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(start);
+  if (length == 1) {
+    return bytes[0];
+  }
+  char32_t point = bytes[0] & (0x7FU >> length);
+  for (int i = 1; i < length; ++i) {
+    point = (point << 6U) | (bytes[i] & 0x3FU);
+  }
+  return point;
+}
+
 // The well-formed characters of the first `byteLength` bytes; invalid bytes
 // are dropped so that the font library never draws a replacement box.
 std::string wellFormedText(const char* text, int byteLength) {
@@ -184,22 +200,22 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhite : colour & kWhite; }
 
 // The face at the largest point size whose row fits in `rowHeight` pixels, so
-// that rows stacked `rowHeight` apart never overlap.
-TTF_Font* openFontForRow(const std::string& fontFile, int rowHeight) {
+// that rows stacked `rowHeight` apart never overlap; `points` is that size.
+TTF_Font* openFontForRow(const std::string& fontFile, int rowHeight, int& points) {
   TTF_Font* font = TTF_OpenFont(fontFile.c_str(), rowHeight);
   if (font == nullptr) {
     return nullptr;
   }
-  for (int points = rowHeight; TTF_FontHeight(font) > rowHeight && points > 1;) {
+  for (points = rowHeight; TTF_FontHeight(font) > rowHeight && points > 1;) {
     --points;
     TTF_SetFontSize(font, points);
   }
   return font;
 }
 
-// The anti-aliased text as 8-bit coverage, at most `rowHeight` rows.
-void rasterise(TTF_Font* font, const std::string& text, int rowHeight, RenderedText& out) {
-  out.rendered = true;
+// The library's whole-line rendering as 8-bit coverage, at most `rowHeight`
+// rows.
+void rasteriseLine(TTF_Font* font, const std::string& text, int rowHeight, RenderedText& out) {
   SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (rendered == nullptr) {
     return;
@@ -223,63 +239,285 @@ void rasterise(TTF_Font* font, const std::string& text, int rowHeight, RenderedT
   SDL_FreeSurface(argb);
 }
 
-enum class State { NotOpenedYet, Open, Closed };
+// ---- Lines composed from glyphs ----------------------------------------------
+//
+// The font library shapes and rasterises a whole line at each call, and keeps
+// only 256 glyphs a font in slots chosen by the glyph's number, so Japanese
+// text keeps pushing out the glyphs of the line before: a new message line
+// cost 0.2-2 ms, several of them in the frame of a level-up. Each glyph is
+// now rasterised once, by FreeType at the library's own size and settings,
+// and lines are composed from the stored glyphs, laid out and joined as the
+// library lays out and joins them (this face has no kerning or positioning
+// table), so the coverage is the same to the byte.
 
-struct Font {
-  int rowHeight = 0;
-  TTF_Font* ttf = nullptr;  // made on first use once the library is open
+// One glyph as the library places it, relative to the pen on the baseline:
+// the box that sizes the line (from the outline's metrics), the bitmap's own
+// box with its 8-bit coverage, and the advance.
+struct Glyph {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  int advance = 0;
+  int inkLeft = 0;
+  int inkTop = 0;
+  int inkWidth = 0;
+  int inkRows = 0;
+  std::vector<std::uint8_t> coverage;  // inkWidth x inkRows
 };
+
+// Characters that shaping may join with their neighbours, replace, or give no
+// glyph of their own: combining marks (the face composes kana with voicing
+// marks, letters with tone marks), tone letters, invisible format characters
+// and controls. A line holding one is left to the library.
+bool shapedWithNeighbours(char32_t c) {
+  struct Range {
+    char32_t first;
+    char32_t last;
+  };
+  static constexpr Range kRanges[] = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x02E5, 0x02E9}, {0x0300, 0x036F},
+      {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},
+      {0x20D0, 0x20FF}, {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF},
+      {0xFFF0, 0xFFFF}, {0xE0000, 0xE0FFF},
+  };
+  return std::any_of(std::begin(kRanges), std::end(kRanges),
+                     [c](const Range& range) { return c >= range.first && c <= range.last; });
+}
+
+constexpr int floorPixels(FT_Pos x) { return static_cast<int>((x & -64) / 64); }
+constexpr int ceilPixels(FT_Pos x) { return floorPixels(x + 63); }
+
+// The glyph of `c` from `outlines`, set to the library's size, loaded and
+// rendered with the library's settings (hinted, 256 greys). False when the
+// face has none, or it is not an outline drawn in greys: such a line is left
+// to the library.
+bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
+  if (shapedWithNeighbours(c)) {
+    return false;
+  }
+  const FT_UInt index = FT_Get_Char_Index(outlines, c);
+  if (index == 0 || FT_Load_Glyph(outlines, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) {
+    return false;
+  }
+  const FT_GlyphSlot slot = outlines->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+    return false;
+  }
+  const FT_Glyph_Metrics& metrics = slot->metrics;
+  made.left = floorPixels(metrics.horiBearingX);
+  made.top = floorPixels(metrics.horiBearingY);
+  made.width = ceilPixels(metrics.horiBearingX + metrics.width) - made.left;
+  made.rows = ceilPixels(metrics.height);
+  made.advance = ceilPixels(metrics.horiAdvance);
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
+      slot->bitmap.num_grays != 256) {
+    return false;
+  }
+  const FT_Bitmap& bitmap = slot->bitmap;
+  made.inkLeft = slot->bitmap_left;
+  made.inkTop = slot->bitmap_top;
+  made.inkWidth = static_cast<int>(bitmap.width);
+  made.inkRows = made.inkWidth == 0 ? 0 : static_cast<int>(bitmap.rows);
+  made.coverage.resize(static_cast<std::size_t>(made.inkWidth) * static_cast<std::size_t>(made.inkRows));
+  for (int row = 0; row < made.inkRows; ++row) {
+    std::memcpy(made.coverage.data() + static_cast<std::size_t>(row) * made.inkWidth,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, static_cast<std::size_t>(made.inkWidth));
+  }
+  return true;
+}
+
+// The face at one row height: the library's font, FreeType's outlines at the
+// same size, and the glyphs drawn so far. It lives as long as the store, not
+// as a font handle: windows come and go with their modes, and opening the face
+// again and drawing every glyph again would fall in a frame of play.
+struct Face {
+  int rowHeight = 0;
+  TTF_Font* ttf = nullptr;     // made on first use once the library is open
+  FT_Face outlines = nullptr;  // nullptr when FreeType could not open it: lines go to the library
+  std::unordered_map<char32_t, Glyph> glyphs;
+
+  // The glyph of `c`, rasterised at its first use; nullptr when it has to be
+  // left to the library.
+  const Glyph* glyph(char32_t c) {
+    const auto found = glyphs.find(c);
+    if (found != glyphs.end()) {
+      return &found->second;
+    }
+    Glyph made;
+    if (outlines == nullptr || !rasteriseGlyph(outlines, c, made)) {
+      return nullptr;
+    }
+    return &glyphs.emplace(c, std::move(made)).first->second;
+  }
+};
+
+// The glyphs of `text` in order, or an empty list when one of them has to be
+// left to the library.
+std::vector<const Glyph*> glyphsOf(Face& face, const std::string& text) {
+  std::vector<const Glyph*> glyphs;
+  bool whole = true;
+  walkCharacters(text.data(), static_cast<int>(text.size()), [&](const char* start, int length) {
+    const Glyph* glyph = whole ? face.glyph(codePointOf(start, length)) : nullptr;
+    whole = whole && glyph != nullptr;
+    if (whole) glyphs.push_back(glyph);
+  });
+  if (!whole) glyphs.clear();
+  return glyphs;
+}
+
+// The box of a line: each glyph's bitmap at its pen position, widened to the
+// pen's end, and at least the font's height from its top.
+struct LineBox {
+  int minX = 0;
+  int maxX = 0;
+  int minY = 0;
+  int maxY = 0;
+};
+
+LineBox boxOf(const std::vector<const Glyph*>& glyphs, int ascent, int height) {
+  LineBox box{0, 0, 0, height};
+  int pen = 0;
+  for (const Glyph* glyph : glyphs) {
+    box.minX = std::min(box.minX, pen + glyph->left);
+    box.maxX = std::max(box.maxX, pen + glyph->left + glyph->width);
+    box.minY = std::min(box.minY, ascent - glyph->top);
+    box.maxY = std::max(box.maxY, ascent - glyph->top + glyph->rows);
+    pen += glyph->advance;
+  }
+  box.maxX = std::max(box.maxX, pen);
+  return box;
+}
+
+// The line composed from its glyphs, overlapping coverage joined as the
+// library joins it (a bitwise or), at most `rowHeight` rows.
+void composeLine(const std::vector<const Glyph*>& glyphs, TTF_Font* ttf, int rowHeight, RenderedText& out) {
+  const int ascent = TTF_FontAscent(ttf);
+  const LineBox box = boxOf(glyphs, ascent, TTF_FontHeight(ttf));
+  if (box.maxX == box.minX) {
+    return;  // the library draws nothing of a line without width
+  }
+  out.w = box.maxX - box.minX;
+  out.h = std::min(box.maxY - box.minY, rowHeight);
+  out.coverage.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
+  int pen = -box.minX;
+  for (const Glyph* glyph : glyphs) {
+    const int x0 = pen + glyph->inkLeft;
+    const int y0 = ascent - glyph->inkTop - box.minY;
+    const int firstColumn = std::max(0, -x0);
+    const int endColumn = std::min(glyph->inkWidth, out.w - x0);
+    for (int row = std::max(0, -y0); row < glyph->inkRows && y0 + row < out.h; ++row) {
+      const std::uint8_t* source = glyph->coverage.data() + static_cast<std::size_t>(row) * glyph->inkWidth;
+      std::uint8_t* target = out.coverage.data() + static_cast<std::size_t>(y0 + row) * out.w + x0;
+      for (int column = firstColumn; column < endColumn; ++column) {
+        target[column] |= source[column];
+      }
+    }
+    pen += glyph->advance;
+  }
+}
+
+// The anti-aliased text as 8-bit coverage, at most `rowHeight` rows.
+void rasterise(Face& face, const std::string& text, RenderedText& out) {
+  out.rendered = true;
+  const std::vector<const Glyph*> glyphs = glyphsOf(face, text);
+  if (glyphs.empty()) {
+    rasteriseLine(face.ttf, text, face.rowHeight, out);
+  } else {
+    composeLine(glyphs, face.ttf, face.rowHeight, out);
+  }
+}
+
+// The width the library gives the line.
+int widthOf(Face& face, const std::string& text) {
+  const std::vector<const Glyph*> glyphs = glyphsOf(face, text);
+  if (glyphs.empty()) {
+    int width = -1;
+    return TTF_SizeUTF8(face.ttf, text.c_str(), &width, nullptr) == 0 ? width : -1;
+  }
+  const LineBox box = boxOf(glyphs, TTF_FontAscent(face.ttf), TTF_FontHeight(face.ttf));
+  return box.maxX - box.minX;
+}
+
+enum class State { NotOpenedYet, Open, Closed };
 
 }  // namespace
 
 struct FontStore::Impl {
   State state = State::NotOpenedYet;
   std::string fontFile;
-  std::map<int, Font> fonts;
+  FT_Library freetype = nullptr;  // the glyphs' own, apart from the library's
+  std::map<int, int> rowHeights;  // of each handle
+  std::map<int, Face> faces;      // by row height
   int nextHandle = 1;
   TextCache cache;
   int renders = 0;
 
-  // The font ready to draw with, or nullptr.
-  Font* usableFont(int handle) {
+  // The face of `handle` ready to draw with, or nullptr.
+  Face* usableFace(int handle) {
     if (state != State::Open) {
       return nullptr;
     }
-    const auto found = fonts.find(handle);
-    if (found == fonts.end()) {
+    const auto found = rowHeights.find(handle);
+    if (found == rowHeights.end()) {
       return nullptr;
     }
-    Font& font = found->second;
-    if (font.ttf == nullptr) {
-      font.ttf = openFontForRow(fontFile, font.rowHeight);
+    Face& face = faces[found->second];
+    if (face.ttf == nullptr) {
+      face.rowHeight = found->second;
+      int points = 0;
+      face.ttf = openFontForRow(fontFile, face.rowHeight, points);
+      face.outlines = face.ttf != nullptr ? openOutlines(points) : nullptr;
     }
-    return font.ttf != nullptr ? &font : nullptr;
+    return face.ttf != nullptr ? &face : nullptr;
   }
 
-  RenderedText& measured(int handle, const Font& font, const std::string& text) {
+  RenderedText& measured(int handle, Face& face, const std::string& text) {
     RenderedText& entry = cache.entry(handle, text);
-    if (entry.width < 0 && TTF_SizeUTF8(font.ttf, text.c_str(), &entry.width, nullptr) != 0) {
-      entry.width = -1;
+    if (entry.width < 0) {
+      entry.width = widthOf(face, text);
     }
     return entry;
   }
 
-  RenderedText& rendered(int handle, const Font& font, const std::string& text) {
+  RenderedText& rendered(int handle, Face& face, const std::string& text) {
     RenderedText& entry = cache.entry(handle, text);
     if (!entry.rendered) {
-      rasterise(font.ttf, text, font.rowHeight, entry);
+      rasterise(face, text, entry);
       ++renders;
     }
     return entry;
   }
 
+  // FreeType's face at the library's size for `points` (whose resolution,
+  // left at zero, is FreeType's default as in the library), or nullptr.
+  FT_Face openOutlines(int points) const {
+    FT_Face outlines = nullptr;
+    if (freetype == nullptr || FT_New_Face(freetype, fontFile.c_str(), 0, &outlines) != 0) {
+      return nullptr;
+    }
+    if (!FT_IS_SCALABLE(outlines) || FT_Set_Char_Size(outlines, 0, points * 64, 0, 0) != 0) {
+      FT_Done_Face(outlines);
+      return nullptr;
+    }
+    return outlines;
+  }
+
   void closeFonts() {
-    for (auto& [handle, font] : fonts) {
-      if (font.ttf != nullptr) {
-        TTF_CloseFont(font.ttf);
+    for (auto& [rowHeight, face] : faces) {
+      if (face.ttf != nullptr) {
+        TTF_CloseFont(face.ttf);
+      }
+      if (face.outlines != nullptr) {
+        FT_Done_Face(face.outlines);
       }
     }
-    fonts.clear();
+    if (freetype != nullptr) {
+      FT_Done_FreeType(freetype);
+      freetype = nullptr;
+    }
+    faces.clear();
+    rowHeights.clear();
     cache.clear();
   }
 };
@@ -308,6 +546,9 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
     return false;
   }
   TTF_CloseFont(probe);
+  if (FT_Init_FreeType(&impl_->freetype) != 0) {
+    impl_->freetype = nullptr;  // every line is then drawn by the library
+  }
   impl_->fontFile = fontFile;
   impl_->state = State::Open;
   return true;
@@ -334,26 +575,23 @@ int FontStore::create(int size) {
     return -1;
   }
   const int handle = impl_->nextHandle++;
-  impl_->fonts[handle] = Font{size, nullptr};
+  impl_->rowHeights[handle] = size;
+  // Opened now rather than at its first line, which is drawn in play.
+  impl_->usableFace(handle);
   return handle;
 }
 
 int FontStore::remove(int handle) {
-  const auto found = impl_->fonts.find(handle);
-  if (found == impl_->fonts.end()) {
+  if (impl_->rowHeights.erase(handle) == 0) {
     return -1;
   }
-  if (found->second.ttf != nullptr) {
-    TTF_CloseFont(found->second.ttf);
-  }
-  impl_->fonts.erase(found);
   impl_->cache.dropFont(handle);
   return 0;
 }
 
 int FontStore::draw(Canvas& canvas, int x, int y, const char* utf8, std::uint32_t colour, int handle) {
-  Font* font = impl_->usableFont(handle);
-  if (font == nullptr) {
+  Face* face = impl_->usableFace(handle);
+  if (face == nullptr) {
     return -1;
   }
   const int length = utf8 == nullptr ? 0 : static_cast<int>(std::strlen(utf8));
@@ -361,7 +599,7 @@ int FontStore::draw(Canvas& canvas, int x, int y, const char* utf8, std::uint32_
   if (text.empty()) {
     return 0;
   }
-  const RenderedText& rendered = impl_->rendered(handle, *font, text);
+  const RenderedText& rendered = impl_->rendered(handle, *face, text);
   if (!rendered.coverage.empty()) {
     canvas.drawCoverage(rendered.coverage.data(), rendered.w, rendered.h, rendered.w, x, y, rgbOf(colour));
   }
@@ -369,19 +607,43 @@ int FontStore::draw(Canvas& canvas, int x, int y, const char* utf8, std::uint32_
 }
 
 int FontStore::width(const char* utf8, int byteLength, int handle) {
-  Font* font = impl_->usableFont(handle);
-  if (font == nullptr) {
+  Face* face = impl_->usableFace(handle);
+  if (face == nullptr) {
     return -1;
   }
   const std::string text = wellFormedText(utf8, lengthWithin(utf8, byteLength));
   if (text.empty()) {
     return 0;
   }
-  return impl_->measured(handle, *font, text).width;
+  return impl_->measured(handle, *face, text).width;
 }
 
 FontStore::CacheCounts FontStore::cacheCounts() const {
-  return CacheCounts{impl_->cache.size(), impl_->renders};
+  int glyphs = 0;
+  for (const auto& [rowHeight, face] : impl_->faces) {
+    glyphs += static_cast<int>(face.glyphs.size());
+  }
+  return CacheCounts{impl_->cache.size(), impl_->renders, glyphs};
+}
+
+FontStore::LineCoverage FontStore::lineCoverage(const char* utf8, int handle) {
+  Face* face = impl_->usableFace(handle);
+  if (face == nullptr || utf8 == nullptr) {
+    return {};
+  }
+  RenderedText line;
+  rasterise(*face, wellFormedText(utf8, static_cast<int>(std::strlen(utf8))), line);
+  return LineCoverage{line.w, line.h, line.coverage};
+}
+
+FontStore::LineCoverage FontStore::libraryLineCoverage(const char* utf8, int handle) {
+  Face* face = impl_->usableFace(handle);
+  if (face == nullptr || utf8 == nullptr) {
+    return {};
+  }
+  RenderedText line;
+  rasteriseLine(face->ttf, wellFormedText(utf8, static_cast<int>(std::strlen(utf8))), face->rowHeight, line);
+  return LineCoverage{line.w, line.h, line.coverage};
 }
 
 int wholeCharacterPrefix(const char* text, int byteLength) {

@@ -1,9 +1,11 @@
 // Fonts by handle over the Japanese gothic face, with a cache of rendered
-// strings so that text drawn every frame is rasterised once.
+// strings so that text drawn every frame is rasterised once, and of glyphs so
+// that a new string is composed from glyphs rasterised before.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -36,13 +38,27 @@ class FontStore {
   int draw(Canvas& canvas, int x, int y, const char* utf8, std::uint32_t colour, int handle);
   int width(const char* utf8, int byteLength, int handle);
 
-  // What the string cache holds and how many strings were rasterised so far;
-  // lets tests see that a string drawn again is not rasterised again.
+  // What the string cache holds, how many strings were rasterised so far, and
+  // how many glyphs are stored to compose lines from; lets tests see that a
+  // string drawn again is not rasterised again, and that lines are composed.
   struct CacheCounts {
     int cachedStrings = 0;
     int renders = 0;
+    int storedGlyphs = 0;
   };
   CacheCounts cacheCounts() const;
+
+  // A line's coverage as `draw` puts it down (`w` x `h`, row by row), and as
+  // the font library renders the whole line at once, which composing lines
+  // from stored glyphs must match to the byte. Empty for an unusable handle.
+  struct LineCoverage {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> coverage;
+    bool operator==(const LineCoverage&) const = default;
+  };
+  LineCoverage lineCoverage(const char* utf8, int handle);
+  LineCoverage libraryLineCoverage(const char* utf8, int handle);
 
  private:
   struct Impl;

@@ -304,4 +304,85 @@ TEST_F(FontStoreGolden, JapaneseTextInEverySizeMatchesTheGoldenImage) {
   EXPECT_TRUE(testsupport::matchesGolden(*canvas, "text_sizes"));
 }
 
+
+// UTF-8 of one code point.
+std::string utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Lines are composed from glyphs stored at their first use; whatever the
+// characters and their order, the coverage must be the font library's own
+// rendering of the whole line, or text on screen would move by a pixel.
+TEST_F(FontStoreTest, ComposedLinesMatchTheLibrarysRenderingToTheByte) {
+  std::vector<char32_t> characters;
+  const auto addRange = [&characters](char32_t first, char32_t last, char32_t step = 1) {
+    for (char32_t c = first; c <= last; c += step) characters.push_back(c);
+  };
+  addRange(0x20, 0x7E);      // ASCII
+  addRange(0xA1, 0xFF);      // Latin-1
+  addRange(0x3000, 0x303F);  // Japanese punctuation
+  addRange(0x3041, 0x3096);  // hiragana
+  addRange(0x30A1, 0x30FF);  // katakana
+  addRange(0xFF01, 0xFF9F);  // full-width and half-width forms
+  addRange(0x2190, 0x25FF, 7);
+  addRange(0x4E00, 0x9FFF, 37);  // a spread of kanji
+  std::uint32_t seed = 20261215;
+  const auto next = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return seed >> 8U;
+  };
+  std::vector<std::string> lines;
+  for (char32_t c : characters) lines.push_back(utf8Of(c));
+  for (int i = 0; i < 120; ++i) {
+    std::string line;
+    const int length = 1 + static_cast<int>(next() % 24);
+    for (int k = 0; k < length; ++k) line += utf8Of(characters[next() % characters.size()]);
+    lines.push_back(line);
+  }
+  lines.insert(lines.end(), {
+                                "けもりりに67ポイントのダメージを与えた",
+                                "HP:+96/ATK:+3/DEF:+3/SPD:+0",
+                                "  ",
+                                "j",
+                                "fj//WW__",
+                                "か\u3099き\u309Aく",     // voicing marks the face joins with the kana
+                                "e\u0301\u0300",          // combining accents
+                                "A\u200BB\uFEFFC",        // invisible format characters
+                                "ゲーム\U0001F600オーバー",  // a character the face has not
+                                "tab\there",
+                            });
+  for (int size : {12, 16, 20, 24, 32}) {
+    const int handle = fonts_.create(size);
+    int mismatches = 0;
+    for (const std::string& line : lines) {
+      const FontStore::LineCoverage composed = fonts_.lineCoverage(line.c_str(), handle);
+      const FontStore::LineCoverage library = fonts_.libraryLineCoverage(line.c_str(), handle);
+      if (composed != library && ++mismatches <= 5) {
+        ADD_FAILURE() << "size " << size << ": \"" << line << "\" composed " << composed.w << "x" << composed.h
+                      << ", the library's " << library.w << "x" << library.h;
+      }
+      EXPECT_EQ(fonts_.width(line.c_str(), static_cast<int>(line.size()), handle), library.w)
+          << "size " << size << ": \"" << line << '"';
+    }
+    EXPECT_EQ(mismatches, 0) << "size " << size;
+  }
+  // Lines were composed, not all left to the library.
+  EXPECT_GT(fonts_.cacheCounts().storedGlyphs, 5 * 500);
+}
 }  // namespace
