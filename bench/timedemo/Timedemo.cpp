@@ -2,9 +2,11 @@
 // dungeons 2 to 4 on the headless host at an unlimited frame rate, the
 // heroine walking, swinging, opening and closing the menu, throwing items and
 // reading spell books among the monsters, traps and effects, then taking the
-// stairs to the next floor. It prints the frames per second, the update, draw
-// and whole-frame times per frame (median, 95th and 99th percentile), the
-// longest frame in play and the longest frame of a floor change (building a
+// stairs to the next floor. As in the game, the process starts at the title
+// (a second of it, not measured) and each dungeon opens behind its map's
+// name. It prints the frames per second, the update, draw and whole-frame
+// times per frame (median, 95th and 99th percentile), the longest frame in
+// play and the longest frame of a floor change (the map's name, building a
 // floor, its fades), and the peak memory of the process. It runs in its own
 // copy of the game folder, so several can run side by side.
 //
@@ -23,6 +25,7 @@
 #include "bench/PrivateGameFolder.h"
 #include "frame/Config.h"
 #include "frame/GameButton.h"
+#include "frame/IGameMode.h"
 #include "frame/InputBase.h"
 #include "frame/SaveData.h"
 #include "frame/ScreenContext.h"
@@ -33,6 +36,7 @@
 #include "scenes/ModeMainGame.h"
 #include "scenes/dungeon/FirstMenuWindow.h"
 #include "scenes/dungeon/ModeDungeon.h"
+#include "scenes/title/ModeTitle.h"
 #include "world/World.h"
 #include "world/heroine/Character.h"
 #include "world/items/Book.h"
@@ -48,6 +52,9 @@ struct Run {
 };
 // Busy floors: many monsters of each dungeon's kinds, traps and items.
 constexpr Run kRuns[] = {{2, 6}, {3, 12}, {4, 23}};
+
+// The title's steps before the play: a second.
+constexpr int kTitleFrames = 60;
 
 // Steps from taking the stairs to well after the next floor's fade-in.
 constexpr int kStairsFrames = 2 * ModeMainGame::kFadeSteps + 30;
@@ -148,29 +155,71 @@ int main(int argc, char** argv) {
   }
   createInputDevices();
   ScreenContext& screen = sharedScreenContext();
+  int pass = 0;
+
+  // The game starts at its title, which sets up once for the process what
+  // every later mode uses (the picture and sound decoders, the font library,
+  // code run for the first time). A second of it comes first, unmeasured, so
+  // that the first floor's frames are those of a game, not of a new process.
+  {
+    std::unique_ptr<IGameMode> title = createTitleMode(screen);
+    for (int f = 0; f < kTitleFrames; ++f) {
+      ++pass;
+      ProcessMessage();
+      for (InputBase* device : inputDevices()) device->update();
+      title->update();
+      title->draw();
+      FlipScreen();
+    }
+  }
 
   std::vector<double> updateMs;
   std::vector<double> drawMs;
   std::vector<double> frameMs;
   std::vector<double> frameCpuMs;
-  // Whether each frame belongs to a floor change: a floor built, or a fade.
+  // Whether each frame belongs to a floor change: the map's name, a floor
+  // built, or a fade.
   std::vector<bool> changing;
-  int pass = 0;
   const auto start = Clock::now();
   for (const Run& run : kRuns) {
     SaveData::instance().reset();
     SaveData::instance().record.location = run.dungeon;
     SaveData::instance().record.floor = run.floor;
+    // As in the game, the dungeon opens behind its map's name, which gives
+    // the pictures it asks for ahead the time to be decoded; the floor is
+    // built as the dungeon enters, once the name has shown.
     auto game = std::make_unique<ModeMainGame>(screen);
-    game->clearModes();
-    auto dungeon = std::make_unique<ModeDungeon>(screen);
-    ModeDungeon* mode = dungeon.get();
-    game->pushMode(std::move(dungeon));
-    game->fadeState = ModeMainGame::kNoFade;
+    auto* mode = dynamic_cast<ModeDungeon*>(game->modes.front().get());
+    if (mode == nullptr) {
+      std::fprintf(stderr, "timedemo: the game did not open dungeon %d\n", run.dungeon);
+      return 1;
+    }
     bool armed = false;
     const auto changes = [&] {
-      return mode->state != ModeDungeon::Play || game->fadeState != ModeMainGame::kNoFade;
+      return !mode->isEntered() || mode->state != ModeDungeon::Play || game->fadeState != ModeMainGame::kNoFade;
     };
+    const auto step = [&] {
+      bool change = changes();
+      const double cpu0 = threadCpuMs();
+      const auto t0 = Clock::now();
+      game->update();
+      const auto t1 = Clock::now();
+      game->draw();
+      FlipScreen();
+      const auto t2 = Clock::now();
+      frameCpuMs.push_back(threadCpuMs() - cpu0);
+      updateMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+      frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+      change = change || changes();
+      changing.push_back(change);
+    };
+    while (!mode->isEntered()) {
+      ++pass;
+      ProcessMessage();
+      for (InputBase* device : inputDevices()) device->update();
+      step();
+    }
     for (int f = 0; f < framesPerRun + kStairsFrames; ++f) {
       ++pass;
       // After the play, she stands on the stairs and goes down.
@@ -197,20 +246,7 @@ int main(int argc, char** argv) {
         }
         if (heroine->aim.aiming && f % 400 == 160) host.holdKey(platform::key::Z, pass + 1, pass + 1);
       }
-      bool change = changes();
-      const double cpu0 = threadCpuMs();
-      const auto t0 = Clock::now();
-      game->update();
-      const auto t1 = Clock::now();
-      game->draw();
-      FlipScreen();
-      const auto t2 = Clock::now();
-      frameCpuMs.push_back(threadCpuMs() - cpu0);
-      updateMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      drawMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-      frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-      change = change || changes();
-      changing.push_back(change);
+      step();
     }
     game.reset();
   }
