@@ -336,6 +336,7 @@ struct Face {
   TTF_Font* ttf = nullptr;     // made on first use once the library is open
   FT_Face outlines = nullptr;  // nullptr when FreeType could not open it: lines go to the library
   std::unordered_map<char32_t, Glyph> glyphs;
+  int glyphRenders = 0;
 
   // The glyph of `c`, rasterised at its first use; nullptr when it has to be
   // left to the library.
@@ -348,6 +349,7 @@ struct Face {
     if (outlines == nullptr || !rasteriseGlyph(outlines, c, made)) {
       return nullptr;
     }
+    ++glyphRenders;
     return &glyphs.emplace(c, std::move(made)).first->second;
   }
 };
@@ -619,11 +621,11 @@ int FontStore::width(const char* utf8, int byteLength, int handle) {
 }
 
 FontStore::CacheCounts FontStore::cacheCounts() const {
-  int glyphs = 0;
+  int glyphRenders = 0;
   for (const auto& [rowHeight, face] : impl_->faces) {
-    glyphs += static_cast<int>(face.glyphs.size());
+    glyphRenders += face.glyphRenders;
   }
-  return CacheCounts{impl_->cache.size(), impl_->renders, glyphs};
+  return CacheCounts{impl_->cache.size(), impl_->renders, glyphRenders};
 }
 
 FontStore::LineCoverage FontStore::lineCoverage(const char* utf8, int handle) {

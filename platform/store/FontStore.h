@@ -38,13 +38,13 @@ class FontStore {
   int draw(Canvas& canvas, int x, int y, const char* utf8, std::uint32_t colour, int handle);
   int width(const char* utf8, int byteLength, int handle);
 
-  // What the string cache holds, how many strings were rasterised so far, and
-  // how many glyphs are stored to compose lines from; lets tests see that a
-  // string drawn again is not rasterised again, and that lines are composed.
+  // What the string cache holds, and how many strings and glyphs were
+  // rasterised so far; lets tests see that a string drawn again is not
+  // rasterised again, and that lines are composed from glyphs drawn once.
   struct CacheCounts {
     int cachedStrings = 0;
     int renders = 0;
-    int storedGlyphs = 0;
+    int glyphRenders = 0;
   };
   CacheCounts cacheCounts() const;
 

@@ -288,6 +288,25 @@ TEST_F(FontStoreTest, TheCacheIsBoundedAndForgetsARemovedFont) {
   EXPECT_EQ(fonts_.cacheCounts().cachedStrings, 1);
 }
 
+// Windows make and free their fonts with their modes; a font made again at a
+// row height drawn before must not rasterise its glyphs again, nor a new
+// line of glyphs it has.
+TEST_F(FontStoreTest, GlyphsOutliveTheirFontsHandles) {
+  auto canvas = blankCanvas();
+  const int first = fonts_.create(20);
+  fonts_.draw(*canvas, 0, 0, "ATK : 12", 0xFFFFFF, first);
+  const int rendered = fonts_.cacheCounts().glyphRenders;
+  EXPECT_GT(rendered, 0);
+  ASSERT_EQ(fonts_.remove(first), 0);
+
+  const int again = fonts_.create(20);
+  fonts_.draw(*canvas, 0, 0, "ATK : 12", 0xFFFFFF, again);
+  fonts_.draw(*canvas, 0, 0, "12 : KTA", 0xFFFFFF, again);
+  EXPECT_EQ(fonts_.cacheCounts().glyphRenders, rendered);
+  fonts_.draw(*canvas, 0, 0, "ATK : 12", 0xFFFFFF, fonts_.create(24));
+  EXPECT_GT(fonts_.cacheCounts().glyphRenders, rendered);
+}
+
 using FontStoreGolden = FontStoreTest;
 
 TEST_F(FontStoreGolden, JapaneseTextInEverySizeMatchesTheGoldenImage) {
@@ -383,6 +402,6 @@ TEST_F(FontStoreTest, ComposedLinesMatchTheLibrarysRenderingToTheByte) {
     EXPECT_EQ(mismatches, 0) << "size " << size;
   }
   // Lines were composed, not all left to the library.
-  EXPECT_GT(fonts_.cacheCounts().storedGlyphs, 5 * 500);
+  EXPECT_GT(fonts_.cacheCounts().glyphRenders, 5 * 500);
 }
 }  // namespace
