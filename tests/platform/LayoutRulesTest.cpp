@@ -133,13 +133,15 @@ TEST(LayoutRules, TheFloorIncludesNothingOfTheWorldAboveIt) {
 }
 
 TEST(LayoutRules, OnlyThePlatformLayerIncludesSdl) {
-  const std::regex sdl(R"(^(SDL2/)?SDL)");
+  // FreeType too: the font store rasterises glyphs with it.
+  const std::regex sdl(R"(^(SDL2/)?SDL|^ft2build|^freetype)");
   std::vector<std::string> offenders;
   for (const IncludeLine& line : includeLines(PROJECT_SOURCE_DIR_PATH)) {
     if (topFolder(line.file) == "platform") continue;
     if (std::regex_search(line.included, sdl)) offenders.push_back(where(line));
   }
-  EXPECT_TRUE(offenders.empty()) << "SDL included outside platform/: " << ::testing::PrintToString(offenders);
+  EXPECT_TRUE(offenders.empty()) << "SDL or FreeType included outside platform/: "
+                                 << ::testing::PrintToString(offenders);
 }
 
 }  // namespace
