@@ -36,6 +36,7 @@
 #include "scenes/ModeMainGame.h"
 #include "scenes/dungeon/FirstMenuWindow.h"
 #include "scenes/dungeon/ModeDungeon.h"
+#include "scenes/event/ModeViewMapName.h"
 #include "scenes/title/ModeTitle.h"
 #include "world/World.h"
 #include "world/heroine/Character.h"
@@ -55,6 +56,10 @@ constexpr Run kRuns[] = {{2, 6}, {3, 12}, {4, 23}};
 
 // The title's steps before the play: a second.
 constexpr int kTitleFrames = 60;
+
+// More than the map's name takes with its fades; a dungeon not open by then
+// is a fault of the run.
+constexpr int kNameFramesAtMost = ModeViewMapName::kShownSteps + 8 * ModeMainGame::kFadeSteps;
 
 // Steps from taking the stairs to well after the next floor's fade-in.
 constexpr int kStairsFrames = 2 * ModeMainGame::kFadeSteps + 30;
@@ -158,9 +163,10 @@ int main(int argc, char** argv) {
   int pass = 0;
 
   // The game starts at its title, which sets up once for the process what
-  // every later mode uses (the picture and sound decoders, the font library,
-  // code run for the first time). A second of it comes first, unmeasured, so
-  // that the first floor's frames are those of a game, not of a new process.
+  // every later mode uses (the picture and sound decoders, code run for the
+  // first time) and draws its menu's glyphs, which the dungeon's menus at the
+  // same row height use too. A second of it comes first, unmeasured, so that
+  // the first floor's frames are those of a game, not of a new process.
   {
     std::unique_ptr<IGameMode> title = createTitleMode(screen);
     for (int f = 0; f < kTitleFrames; ++f) {
@@ -180,6 +186,11 @@ int main(int argc, char** argv) {
   // Whether each frame belongs to a floor change: the map's name, a floor
   // built, or a fade.
   std::vector<bool> changing;
+  // Whether each frame is one under the map's name, which draws little: such
+  // frames count only towards the longest frame of a floor change, so that the
+  // rate and the percentiles stay those of the play and its floor changes.
+  std::vector<bool> underName;
+  Clock::duration namesTime{};
   const auto start = Clock::now();
   for (const Run& run : kRuns) {
     SaveData::instance().reset();
@@ -198,7 +209,7 @@ int main(int argc, char** argv) {
     const auto changes = [&] {
       return !mode->isEntered() || mode->state != ModeDungeon::Play || game->fadeState != ModeMainGame::kNoFade;
     };
-    const auto step = [&] {
+    const auto step = [&](bool nameShown) {
       bool change = changes();
       const double cpu0 = threadCpuMs();
       const auto t0 = Clock::now();
@@ -213,13 +224,20 @@ int main(int argc, char** argv) {
       frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
       change = change || changes();
       changing.push_back(change);
+      underName.push_back(nameShown);
     };
-    while (!mode->isEntered()) {
+    const auto namesStart = Clock::now();
+    for (int f = 0; !mode->isEntered(); ++f) {
+      if (f == kNameFramesAtMost) {
+        std::fprintf(stderr, "timedemo: dungeon %d did not open after its map's name\n", run.dungeon);
+        return 1;
+      }
       ++pass;
       ProcessMessage();
       for (InputBase* device : inputDevices()) device->update();
-      step();
+      step(true);
     }
+    namesTime += Clock::now() - namesStart;
     for (int f = 0; f < framesPerRun + kStairsFrames; ++f) {
       ++pass;
       // After the play, she stands on the stairs and goes down.
@@ -246,20 +264,31 @@ int main(int argc, char** argv) {
         }
         if (heroine->aim.aiming && f % 400 == 160) host.holdKey(platform::key::Z, pass + 1, pass + 1);
       }
-      step();
+      step(false);
     }
     game.reset();
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start - namesTime).count();
   platformEnd();
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("timedemo: %zu frames over dungeons 2 to 4 in %.2f s, %.0f frames per second\n", frameMs.size(),
-              seconds, static_cast<double>(frameMs.size()) / seconds);
-  report("update", updateMs);
-  report("draw", drawMs);
-  report("frame", frameMs);
+  // The rate and the percentiles leave out the frames under the maps' names.
+  const auto played = [&underName](const std::vector<double>& all) {
+    std::vector<double> kept;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (!underName[i]) kept.push_back(all[i]);
+    }
+    return kept;
+  };
+  const std::size_t names = static_cast<std::size_t>(std::count(underName.begin(), underName.end(), true));
+  const std::size_t frames = frameMs.size() - names;
+  std::printf("timedemo: %zu frames over dungeons 2 to 4 in %.2f s, %.0f frames per second"
+              " (besides %zu under the maps' names)\n",
+              frames, seconds, static_cast<double>(frames) / seconds, names);
+  report("update", played(updateMs));
+  report("draw", played(drawMs));
+  report("frame", played(frameMs));
   reportLongest("in play", frameMs, frameCpuMs, changing, false);
   reportLongest("of a floor change", frameMs, frameCpuMs, changing, true);
   std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
