@@ -3,12 +3,15 @@
 #include <SDL2/SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <list>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -247,12 +250,56 @@ void rasteriseLine(TTF_Font* font, const std::string& text, int rowHeight, Rende
 // cost 0.2-2 ms, several of them in the frame of a level-up. Each glyph is
 // now rasterised once, by FreeType at the library's own size and settings,
 // and lines are composed from the stored glyphs, laid out and joined as the
-// library lays out and joins them (this face has no kerning or positioning
-// table), so the coverage is the same to the byte.
+// library lays out and joins them, so the coverage is the same to the byte.
+
+// Whether the library lays out a line of `face` glyph after glyph, so that
+// lines can be composed from glyphs: it shapes with HarfBuzz, and the face
+// moves no glyph (no kerning or positioning table) and replaces none in
+// horizontal text except around combining marks (whose lines go to the
+// library whole). The Japanese gothic faces are such faces; another face
+// found in their place might not be, and then every line is the library's.
+bool laidOutGlyphAfterGlyph(FT_Face face) {
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+  TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+  if (major == 0 && minor == 0 && patch == 0) {
+    return false;  // without HarfBuzz the library rounds and kerns on its own
+  }
+  FT_ULong length = 0;
+  if (FT_HAS_KERNING(face) || FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &length) == 0) {
+    return false;
+  }
+  if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, nullptr, &length) != 0) {
+    return true;  // no substitutions at all
+  }
+  std::vector<FT_Byte> table(length);
+  if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, table.data(), &length) != 0) {
+    return false;
+  }
+  const auto word = [&table](std::size_t at) {
+    return at + 2 <= table.size() ? static_cast<std::size_t>(table[at] << 8U | table[at + 1]) : std::size_t{0};
+  };
+  // The feature list: a count, then four-letter tags with offsets. Only glyph
+  // composition and the vertical forms are allowed.
+  const std::size_t features = word(6);
+  const std::size_t count = word(features);
+  if (features == 0 || features + 2 + count * 6 > table.size()) {
+    return false;
+  }
+  static constexpr std::string_view kAllowed[] = {"ccmp", "vert", "vrt2", "vkna", "vrtr"};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view tag(reinterpret_cast<const char*>(table.data() + features + 2 + i * 6), 4);
+    if (std::find(std::begin(kAllowed), std::end(kAllowed), tag) == std::end(kAllowed)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // One glyph as the library places it, relative to the pen on the baseline:
-// the box that sizes the line (from the outline's metrics), the bitmap's own
-// box with its 8-bit coverage, and the advance.
+// the box that sizes the line, the rendered bitmap's own box with its 8-bit
+// coverage, and the advance.
 struct Glyph {
   int left = 0;
   int top = 0;
@@ -304,11 +351,19 @@ bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
     return false;
   }
+  // The library's box: the slot's bitmap box as loaded, which is empty for
+  // an outline not yet rendered, and then the outline's metrics rounded out.
+  made.left = slot->bitmap_left;
+  made.top = slot->bitmap_top;
+  made.width = static_cast<int>(slot->bitmap.width);
+  made.rows = static_cast<int>(slot->bitmap.rows);
   const FT_Glyph_Metrics& metrics = slot->metrics;
-  made.left = floorPixels(metrics.horiBearingX);
-  made.top = floorPixels(metrics.horiBearingY);
-  made.width = ceilPixels(metrics.horiBearingX + metrics.width) - made.left;
-  made.rows = ceilPixels(metrics.height);
+  if (made.left == 0 && made.top == 0 && made.width == 0 && made.rows == 0) {
+    made.left = floorPixels(metrics.horiBearingX);
+    made.top = floorPixels(metrics.horiBearingY);
+    made.width = ceilPixels(metrics.horiBearingX + metrics.width) - made.left;
+    made.rows = ceilPixels(metrics.height);
+  }
   made.advance = ceilPixels(metrics.horiAdvance);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
       slot->bitmap.num_grays != 256) {
@@ -333,7 +388,7 @@ bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
 // again and drawing every glyph again would fall in a frame of play.
 struct Face {
   int rowHeight = 0;
-  TTF_Font* ttf = nullptr;     // made on first use once the library is open
+  TTF_Font* ttf = nullptr;     // opened when a font is made, or at its first use if made before the store opened
   FT_Face outlines = nullptr;  // nullptr when FreeType could not open it: lines go to the library
   std::unordered_map<char32_t, Glyph> glyphs;
   int glyphRenders = 0;
@@ -449,6 +504,7 @@ struct FontStore::Impl {
   State state = State::NotOpenedYet;
   std::string fontFile;
   FT_Library freetype = nullptr;  // the glyphs' own, apart from the library's
+  enum class Composable { Unknown, Yes, No } composable = Composable::Unknown;
   std::map<int, int> rowHeights;  // of each handle
   std::map<int, Face> faces;      // by row height
   int nextHandle = 1;
@@ -492,13 +548,17 @@ struct FontStore::Impl {
   }
 
   // FreeType's face at the library's size for `points` (whose resolution,
-  // left at zero, is FreeType's default as in the library), or nullptr.
-  FT_Face openOutlines(int points) const {
+  // left at zero, is FreeType's default as in the library), or nullptr when
+  // lines of this face cannot be composed from glyphs.
+  FT_Face openOutlines(int points) {
     FT_Face outlines = nullptr;
     if (freetype == nullptr || FT_New_Face(freetype, fontFile.c_str(), 0, &outlines) != 0) {
       return nullptr;
     }
-    if (!FT_IS_SCALABLE(outlines) || FT_Set_Char_Size(outlines, 0, points * 64, 0, 0) != 0) {
+    if (composable == Composable::Unknown) {
+      composable = FT_IS_SCALABLE(outlines) && laidOutGlyphAfterGlyph(outlines) ? Composable::Yes : Composable::No;
+    }
+    if (composable == Composable::No || FT_Set_Char_Size(outlines, 0, points * 64, 0, 0) != 0) {
       FT_Done_Face(outlines);
       return nullptr;
     }
@@ -646,6 +706,12 @@ FontStore::LineCoverage FontStore::libraryLineCoverage(const char* utf8, int han
   RenderedText line;
   rasteriseLine(face->ttf, wellFormedText(utf8, static_cast<int>(std::strlen(utf8))), face->rowHeight, line);
   return LineCoverage{line.w, line.h, line.coverage};
+}
+
+bool FontStore::composesLine(const char* utf8, int handle) {
+  Face* face = impl_->usableFace(handle);
+  return face != nullptr && utf8 != nullptr &&
+         !glyphsOf(*face, wellFormedText(utf8, static_cast<int>(std::strlen(utf8)))).empty();
 }
 
 int wholeCharacterPrefix(const char* text, int byteLength) {

@@ -59,6 +59,9 @@ class FontStore {
   };
   LineCoverage lineCoverage(const char* utf8, int handle);
   LineCoverage libraryLineCoverage(const char* utf8, int handle);
+  // Whether `draw` composes the line from stored glyphs rather than leaving it
+  // to the font library whole.
+  bool composesLine(const char* utf8, int handle);
 
  private:
   struct Impl;

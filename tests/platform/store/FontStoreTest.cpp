@@ -366,42 +366,58 @@ TEST_F(FontStoreTest, ComposedLinesMatchTheLibrarysRenderingToTheByte) {
     seed = seed * 1664525U + 1013904223U;
     return seed >> 8U;
   };
-  std::vector<std::string> lines;
-  for (char32_t c : characters) lines.push_back(utf8Of(c));
-  for (int i = 0; i < 120; ++i) {
-    std::string line;
-    const int length = 1 + static_cast<int>(next() % 24);
-    for (int k = 0; k < length; ++k) line += utf8Of(characters[next() % characters.size()]);
-    lines.push_back(line);
+  // Each line with whether it is composed from glyphs: a line of characters
+  // that the face has and that shaping leaves alone is; one holding a
+  // combining mark, a format or control character, or a character the face
+  // lacks goes to the library whole.
+  struct Line {
+    std::string text;
+    bool composed;
+  };
+  std::vector<Line> lines = {
+      {"けもりりに67ポイントのダメージを与えた", true},
+      {"HP:+96/ATK:+3/DEF:+3/SPD:+0", true},
+      {"  ", true},
+      {"j", true},
+      {"fj//WW__", true},
+      {"か\u3099き\u309Aく", false},        // voicing marks the face joins with the kana
+      {"e\u0301\u0300", false},             // combining accents
+      {"A\u00ADB", false},                  // a soft hyphen, which shaping may hide
+      {"ゲーム\U0001F600オーバー", false},  // a character the face lacks
+      {"tab\there", false},
+  };
+  const int handle = fonts_.create(20);
+  std::vector<char32_t> composable;
+  for (char32_t c : characters) {
+    const std::string text = utf8Of(c);
+    if (fonts_.composesLine(text.c_str(), handle)) composable.push_back(c);
+    lines.push_back({text, fonts_.composesLine(text.c_str(), handle)});
   }
-  lines.insert(lines.end(), {
-                                "けもりりに67ポイントのダメージを与えた",
-                                "HP:+96/ATK:+3/DEF:+3/SPD:+0",
-                                "  ",
-                                "j",
-                                "fj//WW__",
-                                "か\u3099き\u309Aく",     // voicing marks the face joins with the kana
-                                "e\u0301\u0300",          // combining accents
-                                "A\u200BB\uFEFFC",        // invisible format characters
-                                "ゲーム\U0001F600オーバー",  // a character the face has not
-                                "tab\there",
-                            });
+  // Many of the kanji sampled are not in the face; the random lines are made
+  // of characters it has, so that they are composed.
+  EXPECT_GT(composable.size(), 800U);
+  for (int i = 0; i < 120; ++i) {
+    std::string text;
+    const int length = 1 + static_cast<int>(next() % 24);
+    for (int k = 0; k < length; ++k) text += utf8Of(composable[next() % composable.size()]);
+    lines.push_back({text, true});
+  }
   for (int size : {12, 16, 20, 24, 32}) {
-    const int handle = fonts_.create(size);
+    const int sized = fonts_.create(size);
     int mismatches = 0;
-    for (const std::string& line : lines) {
-      const FontStore::LineCoverage composed = fonts_.lineCoverage(line.c_str(), handle);
-      const FontStore::LineCoverage library = fonts_.libraryLineCoverage(line.c_str(), handle);
+    for (const Line& line : lines) {
+      const char* text = line.text.c_str();
+      EXPECT_EQ(fonts_.composesLine(text, sized), line.composed) << "size " << size << ": \"" << line.text << '"';
+      const FontStore::LineCoverage composed = fonts_.lineCoverage(text, sized);
+      const FontStore::LineCoverage library = fonts_.libraryLineCoverage(text, sized);
       if (composed != library && ++mismatches <= 5) {
-        ADD_FAILURE() << "size " << size << ": \"" << line << "\" composed " << composed.w << "x" << composed.h
-                      << ", the library's " << library.w << "x" << library.h;
+        ADD_FAILURE() << "size " << size << ": \"" << line.text << "\" composed " << composed.w << "x"
+                      << composed.h << ", the library's " << library.w << "x" << library.h;
       }
-      EXPECT_EQ(fonts_.width(line.c_str(), static_cast<int>(line.size()), handle), library.w)
-          << "size " << size << ": \"" << line << '"';
+      EXPECT_EQ(fonts_.width(text, static_cast<int>(line.text.size()), sized), library.w)
+          << "size " << size << ": \"" << line.text << '"';
     }
     EXPECT_EQ(mismatches, 0) << "size " << size;
   }
-  // Lines were composed, not all left to the library.
-  EXPECT_GT(fonts_.cacheCounts().glyphRenders, 5 * 500);
 }
 }  // namespace
