@@ -307,6 +307,23 @@ TEST_F(FontStoreTest, GlyphsOutliveTheirFontsHandles) {
   EXPECT_GT(fonts_.cacheCounts().glyphRenders, rendered);
 }
 
+// A face that kerns and joins letters (here DejaVu Sans, when installed) is
+// laid out by the font library pair by pair, so its lines must never be
+// composed from glyphs.
+TEST(FontStoreOtherFace, AKernedFacesLinesAreTheLibrarys) {
+  const char* const file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::is_regular_file(file)) GTEST_SKIP() << file << " is not installed";
+  FontStore fonts;
+  std::string error;
+  ASSERT_TRUE(fonts.open(file, error)) << error;
+  const int handle = fonts.create(20);
+  for (const char* text : {"AV Wa To", "LT"}) {
+    EXPECT_FALSE(fonts.composesLine(text, handle)) << text;
+    EXPECT_EQ(fonts.lineCoverage(text, handle), fonts.libraryLineCoverage(text, handle)) << text;
+  }
+  EXPECT_EQ(fonts.cacheCounts().glyphRenders, 0);
+}
+
 using FontStoreGolden = FontStoreTest;
 
 TEST_F(FontStoreGolden, JapaneseTextInEverySizeMatchesTheGoldenImage) {
