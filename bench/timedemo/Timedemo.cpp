@@ -161,6 +161,12 @@ int main(int argc, char** argv) {
   createInputDevices();
   ScreenContext& screen = sharedScreenContext();
   int pass = 0;
+  // Each step begins as the game's loop does: the host's events, then every
+  // input device reads them.
+  const auto readInput = [] {
+    ProcessMessage();
+    for (InputBase* device : inputDevices()) device->update();
+  };
 
   // The game starts at its title, which sets up once for the process what
   // every later mode uses (the picture and sound decoders, code run for the
@@ -171,8 +177,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<IGameMode> title = createTitleMode(screen);
     for (int f = 0; f < kTitleFrames; ++f) {
       ++pass;
-      ProcessMessage();
-      for (InputBase* device : inputDevices()) device->update();
+      readInput();
       title->update();
       title->draw();
       FlipScreen();
@@ -233,8 +238,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       ++pass;
-      ProcessMessage();
-      for (InputBase* device : inputDevices()) device->update();
+      readInput();
       step(true);
     }
     namesTime += Clock::now() - namesStart;
@@ -246,8 +250,7 @@ int main(int argc, char** argv) {
       } else if (f == framesPerRun) {
         mode->endFloor();
       }
-      ProcessMessage();
-      for (InputBase* device : inputDevices()) device->update();
+      readInput();
       if (!armed && gameContext->world.player != nullptr) {
         arm(*gameContext->world.player);
         armed = true;

@@ -147,10 +147,11 @@ void prepareImageDecoder() {
   std::call_once(decoderReady, [] { IMG_Init(IMG_INIT_PNG); });
 }
 
-std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded) {
-  prepareImageDecoder();
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return nullptr;
+namespace {
+
+// The decoded picture's pixels with its texels prepared, keeping the pixels
+// or not; nullptr when they cannot be read. Frees `loaded`.
+std::shared_ptr<Image> imageFromSurface(SDL_Surface* loaded, bool keepDecoded) {
   auto image = std::make_shared<Image>();
   const bool read = readPixels(loaded, *image);
   SDL_FreeSurface(loaded);
@@ -163,12 +164,21 @@ std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded
   return image;
 }
 
+}  // namespace
+
+std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded) {
+  prepareImageDecoder();
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return nullptr;
+  return imageFromSurface(loaded, keepDecoded);
+}
+
 std::shared_ptr<Image> decodeImageForDrawing(const std::string& path) {
   prepareImageDecoder();
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) return nullptr;
-  auto image = std::make_shared<Image>();
   if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && SDL_HasColorKey(loaded) == SDL_FALSE) {
+    auto image = std::make_shared<Image>();
     image->width = loaded->w;
     image->height = loaded->h;
     SDL_LockSurface(loaded);
@@ -178,11 +188,8 @@ std::shared_ptr<Image> decodeImageForDrawing(const std::string& path) {
     SDL_FreeSurface(loaded);
     return image;
   }
-  const bool read = readPixels(loaded, *image);
-  SDL_FreeSurface(loaded);
-  if (!read) return nullptr;
-  image->prepareInPlace();
-  image->deferOpaque();
+  std::shared_ptr<Image> image = imageFromSurface(loaded, false);
+  if (image) image->deferOpaque();
   return image;
 }
 

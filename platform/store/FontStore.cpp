@@ -129,6 +129,11 @@ std::string wellFormedText(const char* text, int byteLength) {
   return kept;
 }
 
+// The well-formed characters of a C string; none for nullptr.
+std::string wellFormedText(const char* text) {
+  return text == nullptr ? std::string() : wellFormedText(text, static_cast<int>(std::strlen(text)));
+}
+
 // The game's text is a C string: its zero ends it even when the caller's
 // count runs further.
 int lengthWithin(const char* text, int byteLength) {
@@ -297,20 +302,21 @@ bool laidOutGlyphAfterGlyph(FT_Face face) {
   return true;
 }
 
-// One glyph as the library places it, relative to the pen on the baseline:
-// the box that sizes the line, the rendered bitmap's own box with its 8-bit
-// coverage, and the advance.
-struct Glyph {
+// A box relative to the pen on the baseline, rows counted down from `top`.
+struct GlyphBox {
   int left = 0;
   int top = 0;
   int width = 0;
   int rows = 0;
+};
+
+// One glyph as the library places it: the box that sizes the line, the
+// rendered bitmap's own box with its 8-bit coverage, and the advance.
+struct Glyph {
+  GlyphBox box;
+  GlyphBox ink;
   int advance = 0;
-  int inkLeft = 0;
-  int inkTop = 0;
-  int inkWidth = 0;
-  int inkRows = 0;
-  std::vector<std::uint8_t> coverage;  // inkWidth x inkRows
+  std::vector<std::uint8_t> coverage;  // ink.width x ink.rows
 };
 
 // Characters that shaping may join with their neighbours, replace, or give no
@@ -335,6 +341,11 @@ bool shapedWithNeighbours(char32_t c) {
 constexpr int floorPixels(FT_Pos x) { return static_cast<int>((x & -64) / 64); }
 constexpr int ceilPixels(FT_Pos x) { return floorPixels(x + 63); }
 
+GlyphBox boxOfBitmap(FT_GlyphSlot slot) {
+  return {slot->bitmap_left, slot->bitmap_top, static_cast<int>(slot->bitmap.width),
+          static_cast<int>(slot->bitmap.rows)};
+}
+
 // The glyph of `c` from `outlines`, set to the library's size, loaded and
 // rendered with the library's settings (hinted, 256 greys). False when the
 // face has none, or it is not an outline drawn in greys: such a line is left
@@ -353,31 +364,27 @@ bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
   }
   // The library's box: the slot's bitmap box as loaded, which is empty for
   // an outline not yet rendered, and then the outline's metrics rounded out.
-  made.left = slot->bitmap_left;
-  made.top = slot->bitmap_top;
-  made.width = static_cast<int>(slot->bitmap.width);
-  made.rows = static_cast<int>(slot->bitmap.rows);
+  made.box = boxOfBitmap(slot);
   const FT_Glyph_Metrics& metrics = slot->metrics;
-  if (made.left == 0 && made.top == 0 && made.width == 0 && made.rows == 0) {
-    made.left = floorPixels(metrics.horiBearingX);
-    made.top = floorPixels(metrics.horiBearingY);
-    made.width = ceilPixels(metrics.horiBearingX + metrics.width) - made.left;
-    made.rows = ceilPixels(metrics.height);
+  if (made.box.left == 0 && made.box.top == 0 && made.box.width == 0 && made.box.rows == 0) {
+    made.box.left = floorPixels(metrics.horiBearingX);
+    made.box.top = floorPixels(metrics.horiBearingY);
+    made.box.width = ceilPixels(metrics.horiBearingX + metrics.width) - made.box.left;
+    made.box.rows = ceilPixels(metrics.height);
   }
   made.advance = ceilPixels(metrics.horiAdvance);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
       slot->bitmap.num_grays != 256) {
     return false;
   }
+  made.ink = boxOfBitmap(slot);
+  if (made.ink.width == 0) made.ink.rows = 0;  // the library draws no rows of a bitmap without columns
   const FT_Bitmap& bitmap = slot->bitmap;
-  made.inkLeft = slot->bitmap_left;
-  made.inkTop = slot->bitmap_top;
-  made.inkWidth = static_cast<int>(bitmap.width);
-  made.inkRows = made.inkWidth == 0 ? 0 : static_cast<int>(bitmap.rows);
-  made.coverage.resize(static_cast<std::size_t>(made.inkWidth) * static_cast<std::size_t>(made.inkRows));
-  for (int row = 0; row < made.inkRows; ++row) {
-    std::memcpy(made.coverage.data() + static_cast<std::size_t>(row) * made.inkWidth,
-                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, static_cast<std::size_t>(made.inkWidth));
+  made.coverage.resize(static_cast<std::size_t>(made.ink.width) * static_cast<std::size_t>(made.ink.rows));
+  for (int row = 0; row < made.ink.rows; ++row) {
+    std::memcpy(made.coverage.data() + static_cast<std::size_t>(row) * made.ink.width,
+                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch,
+                static_cast<std::size_t>(made.ink.width));
   }
   return true;
 }
@@ -436,10 +443,11 @@ LineBox boxOf(const std::vector<const Glyph*>& glyphs, int ascent, int height) {
   LineBox box{0, 0, 0, height};
   int pen = 0;
   for (const Glyph* glyph : glyphs) {
-    box.minX = std::min(box.minX, pen + glyph->left);
-    box.maxX = std::max(box.maxX, pen + glyph->left + glyph->width);
-    box.minY = std::min(box.minY, ascent - glyph->top);
-    box.maxY = std::max(box.maxY, ascent - glyph->top + glyph->rows);
+    const GlyphBox& own = glyph->box;
+    box.minX = std::min(box.minX, pen + own.left);
+    box.maxX = std::max(box.maxX, pen + own.left + own.width);
+    box.minY = std::min(box.minY, ascent - own.top);
+    box.maxY = std::max(box.maxY, ascent - own.top + own.rows);
     pen += glyph->advance;
   }
   box.maxX = std::max(box.maxX, pen);
@@ -459,12 +467,13 @@ void composeLine(const std::vector<const Glyph*>& glyphs, TTF_Font* ttf, int row
   out.coverage.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
   int pen = -box.minX;
   for (const Glyph* glyph : glyphs) {
-    const int x0 = pen + glyph->inkLeft;
-    const int y0 = ascent - glyph->inkTop - box.minY;
+    const GlyphBox& ink = glyph->ink;
+    const int x0 = pen + ink.left;
+    const int y0 = ascent - ink.top - box.minY;
     const int firstColumn = std::max(0, -x0);
-    const int endColumn = std::min(glyph->inkWidth, out.w - x0);
-    for (int row = std::max(0, -y0); row < glyph->inkRows && y0 + row < out.h; ++row) {
-      const std::uint8_t* source = glyph->coverage.data() + static_cast<std::size_t>(row) * glyph->inkWidth;
+    const int endColumn = std::min(ink.width, out.w - x0);
+    for (int row = std::max(0, -y0); row < ink.rows && y0 + row < out.h; ++row) {
+      const std::uint8_t* source = glyph->coverage.data() + static_cast<std::size_t>(row) * ink.width;
       std::uint8_t* target = out.coverage.data() + static_cast<std::size_t>(y0 + row) * out.w + x0;
       for (int column = firstColumn; column < endColumn; ++column) {
         target[column] |= source[column];
@@ -545,6 +554,23 @@ struct FontStore::Impl {
       ++renders;
     }
     return entry;
+  }
+
+  // The coverage of a line as drawn, or as the library renders it whole,
+  // outside the string cache.
+  LineCoverage coverageOf(const char* utf8, int handle, bool byTheLibrary) {
+    Face* face = usableFace(handle);
+    if (face == nullptr) {
+      return {};
+    }
+    const std::string text = wellFormedText(utf8);
+    RenderedText line;
+    if (byTheLibrary) {
+      rasteriseLine(face->ttf, text, face->rowHeight, line);
+    } else {
+      rasterise(*face, text, line);
+    }
+    return LineCoverage{line.w, line.h, std::move(line.coverage)};
   }
 
   // FreeType's face at the library's size for `points` (whose resolution,
@@ -656,8 +682,7 @@ int FontStore::draw(Canvas& canvas, int x, int y, const char* utf8, std::uint32_
   if (face == nullptr) {
     return -1;
   }
-  const int length = utf8 == nullptr ? 0 : static_cast<int>(std::strlen(utf8));
-  const std::string text = wellFormedText(utf8, length);
+  const std::string text = wellFormedText(utf8);
   if (text.empty()) {
     return 0;
   }
@@ -689,29 +714,16 @@ FontStore::CacheCounts FontStore::cacheCounts() const {
 }
 
 FontStore::LineCoverage FontStore::lineCoverage(const char* utf8, int handle) {
-  Face* face = impl_->usableFace(handle);
-  if (face == nullptr || utf8 == nullptr) {
-    return {};
-  }
-  RenderedText line;
-  rasterise(*face, wellFormedText(utf8, static_cast<int>(std::strlen(utf8))), line);
-  return LineCoverage{line.w, line.h, line.coverage};
+  return impl_->coverageOf(utf8, handle, false);
 }
 
 FontStore::LineCoverage FontStore::libraryLineCoverage(const char* utf8, int handle) {
-  Face* face = impl_->usableFace(handle);
-  if (face == nullptr || utf8 == nullptr) {
-    return {};
-  }
-  RenderedText line;
-  rasteriseLine(face->ttf, wellFormedText(utf8, static_cast<int>(std::strlen(utf8))), face->rowHeight, line);
-  return LineCoverage{line.w, line.h, line.coverage};
+  return impl_->coverageOf(utf8, handle, true);
 }
 
 bool FontStore::composesLine(const char* utf8, int handle) {
   Face* face = impl_->usableFace(handle);
-  return face != nullptr && utf8 != nullptr &&
-         !glyphsOf(*face, wellFormedText(utf8, static_cast<int>(std::strlen(utf8)))).empty();
+  return face != nullptr && !glyphsOf(*face, wellFormedText(utf8)).empty();
 }
 
 int wholeCharacterPrefix(const char* text, int byteLength) {

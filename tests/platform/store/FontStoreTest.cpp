@@ -340,7 +340,6 @@ TEST_F(FontStoreGolden, JapaneseTextInEverySizeMatchesTheGoldenImage) {
   EXPECT_TRUE(testsupport::matchesGolden(*canvas, "text_sizes"));
 }
 
-
 // UTF-8 of one code point.
 std::string utf8Of(char32_t c) {
   std::string out;
@@ -407,8 +406,9 @@ TEST_F(FontStoreTest, ComposedLinesMatchTheLibrarysRenderingToTheByte) {
   std::vector<char32_t> composable;
   for (char32_t c : characters) {
     const std::string text = utf8Of(c);
-    if (fonts_.composesLine(text.c_str(), handle)) composable.push_back(c);
-    lines.push_back({text, fonts_.composesLine(text.c_str(), handle)});
+    const bool composed = fonts_.composesLine(text.c_str(), handle);
+    if (composed) composable.push_back(c);
+    lines.push_back({text, composed});
   }
   // Many of the kanji sampled are not in the face; the random lines are made
   // of characters it has, so that they are composed.
@@ -437,4 +437,5 @@ TEST_F(FontStoreTest, ComposedLinesMatchTheLibrarysRenderingToTheByte) {
     EXPECT_EQ(mismatches, 0) << "size " << size;
   }
 }
+
 }  // namespace
