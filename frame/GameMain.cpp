@@ -138,8 +138,12 @@ int runGame(platform::Host& host, FirstModeFactory firstMode,
   // Nothing is read before the folder's lock is held: a second copy, refused
   // by it, must tell only that, not what it made of another copy's files.
   if (platformLockFolder() == -1) return -1;
-  prefetchPictures(firstPictures);
   ChangeWindowMode(Config::instance().screenMode);
+  // The first mode's pictures decode while the window is being made. Not
+  // before the window system is joined: a second thread running by then
+  // makes joining it slower.
+  if (platformConnect() == -1) return -1;
+  prefetchPictures(firstPictures);
   if (platformStart() == -1) return -1;
   // Only now, with the folder's lock held, can no other copy be mid-write.
   removeStaleTemporaryFiles();

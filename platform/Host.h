@@ -33,6 +33,10 @@ class Host {
  public:
   virtual ~Host() = default;
 
+  // Joins the window system, no window yet, so that what the start does next
+  // can go on while `open` makes the window. `open` joins it where this was
+  // not called. On failure, false with a message for the player in `error`.
+  virtual bool connect(std::string& /*error*/) { return true; }
   // Opens the window and the sound output. On failure, false with a message
   // for the player in `error`.
   virtual bool open(const WindowSettings& settings, std::string& error) = 0;

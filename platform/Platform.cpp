@@ -29,6 +29,7 @@ constexpr const char* kIconFile = "icon.png";
 // every static object of the game that was built later.
 struct State {
   Host* host = nullptr;
+  bool connected = false;  // to the window system, by the host
   bool started = false;
   WindowSettings window;
   InstanceLock lock;
@@ -139,32 +140,55 @@ int platformLockFolder() {
   return 0;
 }
 
-int platformStart() {
+int platformConnect() {
   auto& s = state();
-  if (s.started) return 0;
+  if (s.started || s.connected) return 0;
   if (!s.host) {
     platform::complain("the game has no host to run on");
     return -1;
   }
   if (platformLockFolder() == -1) return -1;
+  std::string error;
+  if (!s.host->connect(error)) {
+    platform::complain(error);
+    s.lock.release();
+    return -1;
+  }
+  s.connected = true;
+  return 0;
+}
+
+namespace {
+
+// What a start that failed after joining the window system leaves: nothing.
+int failStart(const std::string& error) {
+  auto& s = state();
+  platform::complain(error);
+  s.host->close();
+  s.connected = false;
+  s.images.dropPrefetched();
+  s.fonts.reset();
+  s.lock.release();
+  return -1;
+}
+
+}  // namespace
+
+int platformStart() {
+  auto& s = state();
+  if (s.started) return 0;
+  if (platformConnect() == -1) return -1;
   platform::startFromCleanSession();
   std::string error;
+  // A missing font is told before a window opens; the face itself is opened
+  // once the host has loaded the font library.
   const std::string fontFile = platform::findFontFile();
-  if (fontFile.empty() || !s.fonts.open(fontFile, error)) {
-    platform::complain(error.empty() ? "font not found: install the Debian package "
-                                       "fonts-ipafont-gothic (sudo apt-get install fonts-ipafont-gothic)"
-                                     : error);
-    s.images.dropPrefetched();
-    s.lock.release();
-    return -1;
+  if (fontFile.empty()) {
+    return failStart("font not found: install the Debian package "
+                     "fonts-ipafont-gothic (sudo apt-get install fonts-ipafont-gothic)");
   }
-  if (!s.host->open(s.window, error)) {
-    platform::complain(error);
-    s.images.dropPrefetched();
-    s.fonts.reset();
-    s.lock.release();
-    return -1;
-  }
+  if (!s.host->open(s.window, error)) return failStart(error);
+  if (!s.fonts.open(fontFile, error)) return failStart(error);
   s.sounds.attach(s.host);
   platform::seedRandom(s.host->randomSeed());
   s.started = true;
@@ -174,14 +198,20 @@ int platformStart() {
 int platformEnd() {
   auto& s = state();
   if (!s.started) {
-    // Settings given for a session that never started go too, and so does
-    // a lock taken for it.
+    // Settings given for a session that never started go too, and so do a
+    // lock and a connection made for it.
     s.window = platform::WindowSettings{};
+    if (s.connected) {
+      s.images.dropPrefetched();
+      s.host->close();
+    }
+    s.connected = false;
     s.lock.release();
     return -1;
   }
   platform::forgetSession();
   s.host->close();
+  s.connected = false;
   s.lock.release();
   s.started = false;
   return 0;

@@ -45,8 +45,13 @@ void SetWindowCaption(const char* utf8Caption);
 // player, when another copy holds it or the lock file cannot be used. Held
 // until `platformEnd`, or until a start that fails.
 int platformLockFolder();
-// Takes the folder's lock when not yet held, then opens the window, the sound
-// device and the font. -1, told to the player, when the platform cannot
+// Takes the folder's lock when not yet held and joins the window system, no
+// window yet, so that what the start does next (pictures decoded ahead) goes
+// on while `platformStart` makes the window. 0 when joined (also when it
+// already was); -1, told to the player, as for `platformStart`.
+int platformConnect();
+// Takes the folder's lock and joins the window system when not yet done,
+// then opens the window, the sound device and the font. -1, told to the player, when the platform cannot
 // start (no display, no font) or another copy runs in this working folder.
 // The window takes the settings given before; everything else starts clean
 // whatever came before: a black screen, no blending at full strength, full

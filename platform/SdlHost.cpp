@@ -1,8 +1,6 @@
 #include "platform/SdlHost.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_mixer.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/KeyCodes.h"
+#include "platform/MediaLibraries.h"
 #include "platform/PresentLayout.h"
 #include "platform/render/Canvas.h"
 #include "platform/store/SoundStore.h"
@@ -34,6 +33,9 @@ constexpr SDL_GameControllerButton kPadButtons[] = {
 
 // The voice numbers of music carry this in place of a mixing channel.
 constexpr int kMusicChannel = 0xFF;
+
+// Reached only once the host is open, which needs the library.
+const SoundLibrary& mixer() { return loadedMediaLibraries().sound; }
 
 enum PadBit : std::uint32_t { kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3 };
 
@@ -182,12 +184,6 @@ struct SdlHost::Impl {
       error = std::string("no display available: ") + SDL_GetError();
       return false;
     }
-    if (!settings.iconPath.empty() && std::filesystem::exists(settings.iconPath)) {
-      if (SDL_Surface* icon = IMG_Load(settings.iconPath.c_str())) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
-      }
-    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's software renderer then hands its picture to the window system
     // directly, not through an OpenGL texture of the whole window, which
@@ -218,6 +214,14 @@ struct SdlHost::Impl {
     return true;
   }
 
+  void showIcon(const std::string& iconPath) {
+    if (iconPath.empty() || !std::filesystem::exists(iconPath)) return;
+    if (SDL_Surface* icon = loadedMediaLibraries().picture.IMG_Load(iconPath.c_str())) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+
   // Full screen keeps the 4:3 picture whole and centred, with black bars.
   // The layout follows the target's size, which may change while open.
   void placeFrame() {
@@ -238,23 +242,40 @@ SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 
 SdlHost::~SdlHost() { close(); }
 
-bool SdlHost::open(const WindowSettings& settings, std::string& error) {
-  close();
+bool SdlHost::connect(std::string& error) {
+  if (impl_->videoUp) return true;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("no display available: ") + SDL_GetError();
     SDL_Quit();
     return false;
   }
   impl_->videoUp = true;
-  if (!impl_->createWindow(settings, error)) {
+  // The picture, font and sound libraries load while the window system
+  // makes the window: both take tens of milliseconds, the window mostly in
+  // waiting for the display. Not before: the two would only wait for each
+  // other's use of the program loader.
+  beginLoadingMediaLibraries();
+  return true;
+}
+
+bool SdlHost::open(const WindowSettings& settings, std::string& error) {
+  // A window already open goes first; a connection made for this one stays.
+  if (impl_->window) close();
+  if (!connect(error)) return false;
+  const bool windowMade = impl_->createWindow(settings, error);
+  std::string libraryError;
+  const bool librariesLoaded = mediaLibraries(&libraryError) != nullptr;
+  if (!windowMade || !librariesLoaded) {
+    if (windowMade) error = libraryError;
     close();
     return false;
   }
+  impl_->showIcon(settings.iconPath);
   impl_->openFirstPad();
   std::string soundError;
   // A machine without a sound card still plays, silently.
   openSoundDecoder(true, soundError);
-  impl_->channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), -1);
+  impl_->channelVoice.assign(static_cast<std::size_t>(mixer().Mix_AllocateChannels(-1)), -1);
   impl_->closing = false;
   impl_->inactive = false;
   return true;
@@ -351,15 +372,15 @@ void SdlHost::setVSync(bool wait) {
 int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
   Impl& s = *impl_;
   if (clip.stream) {
-    Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
-    if (Mix_PlayMusic(static_cast<Mix_Music*>(clip.stream), loop ? -1 : 1) != 0) return -1;
+    mixer().Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
+    if (mixer().Mix_PlayMusic(static_cast<Mix_Music*>(clip.stream), loop ? -1 : 1) != 0) return -1;
     s.musicVoice = (s.nextVoice++ & 0x7FFFFF) << 8 | kMusicChannel;
     return s.musicVoice;
   }
   if (!clip.native) return -1;
-  const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
+  const int channel = mixer().Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(s.channelVoice.size())) return -1;
-  Mix_Volume(channel, volume * MIX_MAX_VOLUME / 255);
+  mixer().Mix_Volume(channel, volume * MIX_MAX_VOLUME / 255);
   const int voice = (s.nextVoice++ & 0x7FFFFF) << 8 | channel;
   s.channelVoice[static_cast<std::size_t>(channel)] = voice;
   return voice;
@@ -368,19 +389,19 @@ int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
 void SdlHost::stopVoice(int voice) {
   if (!voicePlaying(voice)) return;
   if ((voice & 0xFF) == kMusicChannel) {
-    Mix_HaltMusic();
+    mixer().Mix_HaltMusic();
   } else {
-    Mix_HaltChannel(voice & 0xFF);
+    mixer().Mix_HaltChannel(voice & 0xFF);
   }
 }
 
 bool SdlHost::voicePlaying(int voice) {
   const Impl& s = *impl_;
   if (voice < 0) return false;
-  if ((voice & 0xFF) == kMusicChannel) return voice == s.musicVoice && Mix_PlayingMusic() != 0;
+  if ((voice & 0xFF) == kMusicChannel) return voice == s.musicVoice && mixer().Mix_PlayingMusic() != 0;
   const std::size_t channel = static_cast<std::size_t>(voice & 0xFF);
   return channel < s.channelVoice.size() && s.channelVoice[channel] == voice &&
-         Mix_Playing(static_cast<int>(channel)) != 0;
+         mixer().Mix_Playing(static_cast<int>(channel)) != 0;
 }
 
 std::uint64_t SdlHost::randomSeed() {

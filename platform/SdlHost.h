@@ -14,6 +14,7 @@ class SdlHost final : public Host {
   SdlHost();
   ~SdlHost() override;
 
+  bool connect(std::string& error) override;
   bool open(const WindowSettings& settings, std::string& error) override;
   void close() override;
   std::uint32_t milliseconds() override;

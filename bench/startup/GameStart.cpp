@@ -13,6 +13,7 @@ namespace {
 // The real host, closing after its first presented frame.
 class FirstFrameHost final : public platform::Host {
  public:
+  bool connect(std::string& error) override { return host_.connect(error); }
   bool open(const platform::WindowSettings& settings, std::string& error) override {
     return host_.open(settings, error);
   }

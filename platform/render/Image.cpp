@@ -1,11 +1,11 @@
 #include "platform/render/Image.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
+
+#include "platform/MediaLibraries.h"
 
 namespace platform {
 
@@ -142,11 +142,6 @@ void Image::prepareOpaqueRgb(const std::uint8_t* rows, std::size_t pitch) {
   keyedOutAlpha_ = keyedOut ? 255 : 0;
 }
 
-void prepareImageDecoder() {
-  static std::once_flag decoderReady;
-  std::call_once(decoderReady, [] { IMG_Init(IMG_INIT_PNG); });
-}
-
 namespace {
 
 // The decoded picture's pixels with its texels prepared, keeping the pixels
@@ -167,15 +162,17 @@ std::shared_ptr<Image> imageFromSurface(SDL_Surface* loaded, bool keepDecoded) {
 }  // namespace
 
 std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded) {
-  prepareImageDecoder();
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  const MediaLibraries* libraries = mediaLibraries();
+  if (libraries == nullptr) return nullptr;
+  SDL_Surface* loaded = libraries->picture.IMG_Load(path.c_str());
   if (loaded == nullptr) return nullptr;
   return imageFromSurface(loaded, keepDecoded);
 }
 
 std::shared_ptr<Image> decodeImageForDrawing(const std::string& path) {
-  prepareImageDecoder();
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  const MediaLibraries* libraries = mediaLibraries();
+  if (libraries == nullptr) return nullptr;
+  SDL_Surface* loaded = libraries->picture.IMG_Load(path.c_str());
   if (loaded == nullptr) return nullptr;
   if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && SDL_HasColorKey(loaded) == SDL_FALSE) {
     auto image = std::make_shared<Image>();
@@ -194,7 +191,8 @@ std::shared_ptr<Image> decodeImageForDrawing(const std::string& path) {
 }
 
 bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-  if (pixels == nullptr || width <= 0 || height <= 0) return false;
+  const MediaLibraries* libraries = mediaLibraries();
+  if (libraries == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
   // RGB888 has no alpha channel, so the PNG comes out opaque whatever the top
   // byte of the frame buffer holds.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
@@ -206,7 +204,7 @@ bool writePng(const std::string& path, const std::uint32_t* pixels, int width, i
                 static_cast<std::size_t>(width) * sizeof(std::uint32_t));
   }
   SDL_UnlockSurface(surface);
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  const bool ok = libraries->picture.IMG_SavePNG(surface, path.c_str()) == 0;
   SDL_FreeSurface(surface);
   return ok;
 }

@@ -51,11 +51,6 @@ struct Image {
   int keyedOutAlpha_ = -1;
 };
 
-// The image library sets up its PNG decoder at its first use without a lock.
-// Pictures are decoded on several threads at once, so this sets it up once,
-// before the first decoding, and must be called on the thread that starts
-// threads that decode before they start (every decoding calls it as well).
-void prepareImageDecoder();
 // Decodes a picture file, ready to draw; nullptr when it is missing or
 // undecodable. Without `keepDecoded`, `pixels` end empty.
 std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded = true);

@@ -1,9 +1,6 @@
 #include "platform/store/FontStore.h"
 
-#include <SDL2/SDL_ttf.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
@@ -17,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/MediaLibraries.h"
 #include "platform/render/Canvas.h"
 
 namespace platform {
@@ -203,6 +201,10 @@ class TextCache {
 
 // ---- Rendering --------------------------------------------------------------
 
+// Reached only once the store is open, which needs the libraries.
+const FontLibrary& fontLibrary() { return loadedMediaLibraries().font; }
+const GlyphRasteriser& rasteriser() { return loadedMediaLibraries().rasteriser; }
+
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhite : colour & kWhite; }
@@ -210,13 +212,13 @@ std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhit
 // The face at the largest point size whose row fits in `rowHeight` pixels, so
 // that rows stacked `rowHeight` apart never overlap; `points` is that size.
 TTF_Font* openFontForRow(const std::string& fontFile, int rowHeight, int& points) {
-  TTF_Font* font = TTF_OpenFont(fontFile.c_str(), rowHeight);
+  TTF_Font* font = fontLibrary().TTF_OpenFont(fontFile.c_str(), rowHeight);
   if (font == nullptr) {
     return nullptr;
   }
-  for (points = rowHeight; TTF_FontHeight(font) > rowHeight && points > 1;) {
+  for (points = rowHeight; fontLibrary().TTF_FontHeight(font) > rowHeight && points > 1;) {
     --points;
-    TTF_SetFontSize(font, points);
+    fontLibrary().TTF_SetFontSize(font, points);
   }
   return font;
 }
@@ -224,7 +226,7 @@ TTF_Font* openFontForRow(const std::string& fontFile, int rowHeight, int& points
 // The library's whole-line rendering as 8-bit coverage, at most `rowHeight`
 // rows.
 void rasteriseLine(TTF_Font* font, const std::string& text, int rowHeight, RenderedText& out) {
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered = fontLibrary().TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (rendered == nullptr) {
     return;
   }
@@ -267,19 +269,19 @@ bool laidOutGlyphAfterGlyph(FT_Face face) {
   int major = 0;
   int minor = 0;
   int patch = 0;
-  TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+  fontLibrary().TTF_GetHarfBuzzVersion(&major, &minor, &patch);
   if (major == 0 && minor == 0 && patch == 0) {
     return false;  // without HarfBuzz the library rounds and kerns on its own
   }
   FT_ULong length = 0;
-  if (FT_HAS_KERNING(face) || FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &length) == 0) {
+  if (FT_HAS_KERNING(face) || rasteriser().FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &length) == 0) {
     return false;
   }
-  if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, nullptr, &length) != 0) {
+  if (rasteriser().FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, nullptr, &length) != 0) {
     return true;  // no substitutions at all
   }
   std::vector<FT_Byte> table(length);
-  if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, table.data(), &length) != 0) {
+  if (rasteriser().FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, table.data(), &length) != 0) {
     return false;
   }
   const auto word = [&table](std::size_t at) {
@@ -354,8 +356,8 @@ bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
   if (shapedWithNeighbours(c)) {
     return false;
   }
-  const FT_UInt index = FT_Get_Char_Index(outlines, c);
-  if (index == 0 || FT_Load_Glyph(outlines, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) {
+  const FT_UInt index = rasteriser().FT_Get_Char_Index(outlines, c);
+  if (index == 0 || rasteriser().FT_Load_Glyph(outlines, index, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) {
     return false;
   }
   const FT_GlyphSlot slot = outlines->glyph;
@@ -373,7 +375,7 @@ bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
     made.box.rows = ceilPixels(metrics.height);
   }
   made.advance = ceilPixels(metrics.horiAdvance);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
+  if (rasteriser().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
       slot->bitmap.num_grays != 256) {
     return false;
   }
@@ -457,8 +459,8 @@ LineBox boxOf(const std::vector<const Glyph*>& glyphs, int ascent, int height) {
 // The line composed from its glyphs, overlapping coverage joined as the
 // library joins it (a bitwise or), at most `rowHeight` rows.
 void composeLine(const std::vector<const Glyph*>& glyphs, TTF_Font* ttf, int rowHeight, RenderedText& out) {
-  const int ascent = TTF_FontAscent(ttf);
-  const LineBox box = boxOf(glyphs, ascent, TTF_FontHeight(ttf));
+  const int ascent = fontLibrary().TTF_FontAscent(ttf);
+  const LineBox box = boxOf(glyphs, ascent, fontLibrary().TTF_FontHeight(ttf));
   if (box.maxX == box.minX) {
     return;  // the library draws nothing of a line without width
   }
@@ -499,9 +501,9 @@ int widthOf(Face& face, const std::string& text) {
   const std::vector<const Glyph*> glyphs = glyphsOf(face, text);
   if (glyphs.empty()) {
     int width = -1;
-    return TTF_SizeUTF8(face.ttf, text.c_str(), &width, nullptr) == 0 ? width : -1;
+    return fontLibrary().TTF_SizeUTF8(face.ttf, text.c_str(), &width, nullptr) == 0 ? width : -1;
   }
-  const LineBox box = boxOf(glyphs, TTF_FontAscent(face.ttf), TTF_FontHeight(face.ttf));
+  const LineBox box = boxOf(glyphs, fontLibrary().TTF_FontAscent(face.ttf), fontLibrary().TTF_FontHeight(face.ttf));
   return box.maxX - box.minX;
 }
 
@@ -578,14 +580,14 @@ struct FontStore::Impl {
   // lines of this face cannot be composed from glyphs.
   FT_Face openOutlines(int points) {
     FT_Face outlines = nullptr;
-    if (freetype == nullptr || FT_New_Face(freetype, fontFile.c_str(), 0, &outlines) != 0) {
+    if (freetype == nullptr || rasteriser().FT_New_Face(freetype, fontFile.c_str(), 0, &outlines) != 0) {
       return nullptr;
     }
     if (composable == Composable::Unknown) {
       composable = FT_IS_SCALABLE(outlines) && laidOutGlyphAfterGlyph(outlines) ? Composable::Yes : Composable::No;
     }
-    if (composable == Composable::No || FT_Set_Char_Size(outlines, 0, points * 64, 0, 0) != 0) {
-      FT_Done_Face(outlines);
+    if (composable == Composable::No || rasteriser().FT_Set_Char_Size(outlines, 0, points * 64, 0, 0) != 0) {
+      rasteriser().FT_Done_Face(outlines);
       return nullptr;
     }
     return outlines;
@@ -594,14 +596,14 @@ struct FontStore::Impl {
   void closeFonts() {
     for (auto& [rowHeight, face] : faces) {
       if (face.ttf != nullptr) {
-        TTF_CloseFont(face.ttf);
+        fontLibrary().TTF_CloseFont(face.ttf);
       }
       if (face.outlines != nullptr) {
-        FT_Done_Face(face.outlines);
+        rasteriser().FT_Done_Face(face.outlines);
       }
     }
     if (freetype != nullptr) {
-      FT_Done_FreeType(freetype);
+      rasteriser().FT_Done_FreeType(freetype);
       freetype = nullptr;
     }
     faces.clear();
@@ -621,20 +623,23 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
   if (impl_->state == State::Open) {
     return true;
   }
-  if (TTF_Init() != 0) {
+  if (mediaLibraries(&error) == nullptr) {
+    return false;
+  }
+  if (fontLibrary().TTF_Init() != 0) {
     error = std::string("the font library cannot start: ") + TTF_GetError();
     return false;
   }
-  TTF_Font* probe = fontFile.empty() ? nullptr : TTF_OpenFont(fontFile.c_str(), 12);
+  TTF_Font* probe = fontFile.empty() ? nullptr : fontLibrary().TTF_OpenFont(fontFile.c_str(), 12);
   if (probe == nullptr) {
-    TTF_Quit();
+    fontLibrary().TTF_Quit();
     error = "font not found" + (fontFile.empty() ? std::string() : " (" + fontFile + ")") +
             ": install the Debian package fonts-ipafont-gothic "
             "(sudo apt-get install fonts-ipafont-gothic)";
     return false;
   }
-  TTF_CloseFont(probe);
-  if (FT_Init_FreeType(&impl_->freetype) != 0) {
+  fontLibrary().TTF_CloseFont(probe);
+  if (rasteriser().FT_Init_FreeType(&impl_->freetype) != 0) {
     impl_->freetype = nullptr;  // every line is then drawn by the library
   }
   impl_->fontFile = fontFile;
@@ -645,7 +650,7 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
 void FontStore::close() {
   impl_->closeFonts();
   if (impl_->state == State::Open) {
-    TTF_Quit();
+    fontLibrary().TTF_Quit();
   }
   impl_->state = State::Closed;
 }

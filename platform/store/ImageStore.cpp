@@ -111,7 +111,6 @@ void ImageStore::clear() {
 }
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
-  prepareImageDecoder();
   if (!aheadThread_.joinable()) {
     try {
       aheadThread_ = std::jthread([this](std::stop_token stop) { decodeAhead(stop); });

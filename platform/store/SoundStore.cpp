@@ -1,13 +1,13 @@
 #include "platform/store/SoundStore.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/MediaLibraries.h"
 #include "platform/store/SoundFormat.h"
 
 namespace platform {
@@ -17,6 +17,9 @@ namespace {
 constexpr int kMixingChannels = 64;
 
 bool decoderOpen = false;
+
+// Only reached once the decoder is open, which needs the library.
+const SoundLibrary& mixer() { return loadedMediaLibraries().sound; }
 
 // Starts SDL's audio and the mixer on the given driver (nullptr: SDL's own
 // choice); on failure leaves nothing running.
@@ -33,14 +36,14 @@ bool startAudio(const char* driver, std::string& error) {
     error = std::string("no sound output: ") + SDL_GetError();
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(kSoundOutput.rate, AUDIO_S16SYS, kSoundOutput.channels, 1024) != 0) {
+  mixer().Mix_Init(MIX_INIT_OGG);
+  if (mixer().Mix_OpenAudio(kSoundOutput.rate, AUDIO_S16SYS, kSoundOutput.channels, 1024) != 0) {
     error = std::string("no sound output: ") + Mix_GetError();
-    Mix_Quit();
+    mixer().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(kMixingChannels);
+  mixer().Mix_AllocateChannels(kMixingChannels);
   return true;
 }
 
@@ -49,7 +52,7 @@ int lengthInMilliseconds(const Mix_Chunk& chunk) {
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+  if (mixer().Mix_QuerySpec(&frequency, &format, &channels) == 0) {
     return 0;
   }
   const std::uint64_t bytesPerFrame =
@@ -76,6 +79,9 @@ bool openSoundDecoder(bool realDevice, std::string& error) {
   if (decoderOpen) {
     return true;
   }
+  if (mediaLibraries(&error) == nullptr) {
+    return false;
+  }
   std::string realError;
   if (realDevice && startAudio(nullptr, realError)) {
     decoderOpen = true;
@@ -93,8 +99,8 @@ void closeSoundDecoder() {
   if (!decoderOpen) {
     return;
   }
-  Mix_CloseAudio();
-  Mix_Quit();
+  mixer().Mix_CloseAudio();
+  mixer().Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   decoderOpen = false;
 }
@@ -108,8 +114,8 @@ struct SoundStore::Sound {
   std::size_t nextVoice = 0;
 
   ~Sound() {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
-    if (music != nullptr) Mix_FreeMusic(music);
+    if (chunk != nullptr) mixer().Mix_FreeChunk(chunk);
+    if (music != nullptr) mixer().Mix_FreeMusic(music);
   }
 };
 
@@ -132,7 +138,7 @@ int SoundStore::load(const std::string& path, int voices) {
   if (!decoderOpen) {
     return -1;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = mixer().Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
   if (chunk == nullptr) {
     return -1;
   }
@@ -155,11 +161,11 @@ int SoundStore::loadMusic(const std::string& path) {
   if (file == nullptr) {
     return -1;
   }
-  Mix_Music* music = Mix_LoadMUS_RW(file, 1);
+  Mix_Music* music = mixer().Mix_LoadMUS_RW(file, 1);
   if (music == nullptr) {
     return -1;
   }
-  const double seconds = Mix_MusicDuration(music);
+  const double seconds = mixer().Mix_MusicDuration(music);
   const int handle = nextHandle_++;
   auto sound = std::make_unique<Sound>();
   sound->music = music;
