@@ -1,0 +1,50 @@
+#include "platform/render/FreshPages.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// From here a buffer gets pages of its own: a full-screen picture or frame
+// (640 x 480 pixels, 1.2 MB) is one.
+constexpr std::size_t kLarge = std::size_t{1} << 20;
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+}  // namespace
+
+// A huge page needs an aligned stretch of its size: the mapping asks for one
+// huge page more, then gives back what lies before and after the aligned part.
+void* allocateFreshPages(std::size_t bytes) {
+  if (bytes < kLarge) {
+    void* memory = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+  }
+  const std::size_t length = roundUp(bytes, kHugePage);
+  void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = roundUp(start, kHugePage);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t end = start + length + kHugePage;
+  if (end > aligned + length) munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+  // Where the system has no huge pages this fails and small pages serve.
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void freeFreshPages(void* start, std::size_t bytes) {
+  if (start == nullptr) return;
+  if (bytes < kLarge) {
+    std::free(start);
+  } else {
+    munmap(start, roundUp(bytes, kHugePage));
+  }
+}
+
+}  // namespace platform
