@@ -40,7 +40,7 @@ bool readPixels(SDL_Surface* loaded, Image& image) {
   image.height = source->h;
   const std::size_t w = static_cast<std::size_t>(source->w);
   const std::size_t h = static_cast<std::size_t>(source->h);
-  std::vector<std::uint32_t>& out = image.pixels;
+  PixelBuffer& out = image.pixels;
   out.clear();
   out.reserve(w * h);
   SDL_LockSurface(source);
@@ -93,7 +93,7 @@ void Image::prepareInPlace() {
     p = pre;
   }
   opaque = std::move(pixels);
-  std::vector<std::uint32_t>().swap(pixels);
+  PixelBuffer().swap(pixels);
 }
 
 void Image::deferOpaque() {
@@ -109,8 +109,8 @@ void Image::deferOpaque() {
     alpha = a;
   }
   keyedOutAlpha_ = std::max(alpha, 0);
-  std::vector<std::uint32_t>().swap(opaque);
-  std::vector<std::uint32_t>().swap(pixels);
+  PixelBuffer().swap(opaque);
+  PixelBuffer().swap(pixels);
 }
 
 void Image::restoreOpaque() {

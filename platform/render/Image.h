@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/FreshPages.h"
+
 namespace platform {
 
 struct Image {
@@ -16,13 +18,13 @@ struct Image {
   // 0xAARRGGBB as decoded; alpha is 255 for pictures without an alpha channel.
   // Drawing never reads them: the image store empties them once `keyed` and
   // `opaque` are made.
-  std::vector<std::uint32_t> pixels;
+  PixelBuffer pixels;
   // The same pixels with the colour key applied: pure black (0, 0, 0) made
   // fully see-through, and every colour premultiplied by its alpha, so that
   // filtering mixes colour and coverage together and keyed edges stay clean.
-  std::vector<std::uint32_t> keyed;
+  PixelBuffer keyed;
   // `pixels` premultiplied by alpha without the key, for opaque draws.
-  std::vector<std::uint32_t> opaque;
+  PixelBuffer opaque;
   // Every texel of `opaque` has full alpha: drawn without blending, the
   // picture covers whatever it is drawn over.
   bool opaqueIsSolid = false;

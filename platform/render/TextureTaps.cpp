@@ -9,7 +9,7 @@ namespace platform::render {
 bool resolveTexture(const TextureView& view, bool transparent, Texels& t) {
   const Image* image = view.image;
   if (image == nullptr || image->width <= 0 || image->height <= 0) return false;
-  const std::vector<u32>& texels = transparent ? image->keyed : image->opaque;
+  const PixelBuffer& texels = transparent ? image->keyed : image->opaque;
   if (texels.size() != static_cast<std::size_t>(image->width) * image->height) return false;
   // A view reaching past its picture is cut to the picture.
   const i64 x0 = std::max<i64>(view.x, 0);

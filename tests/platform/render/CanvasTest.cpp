@@ -40,7 +40,7 @@ std::shared_ptr<Image> picture(int w, int h, const std::vector<std::uint32_t>& p
   auto image = std::make_shared<Image>();
   image->width = w;
   image->height = h;
-  image->pixels = pixels;
+  image->pixels.assign(pixels.begin(), pixels.end());
   image->prepare();
   return image;
 }

@@ -35,11 +35,11 @@ TEST(ImageOpaqueTexels, DeferredOnlyWhenTheKeyedOnesGiveThemBackExactly) {
     Image image;
     image.width = static_cast<int>(c.pixels.size());
     image.height = 1;
-    image.pixels = c.pixels;
+    image.pixels.assign(c.pixels.begin(), c.pixels.end());
     image.prepare();
     EXPECT_EQ(image.opaqueIsSolid, c.solid);
-    const std::vector<std::uint32_t> keyed = image.keyed;
-    const std::vector<std::uint32_t> opaque = image.opaque;
+    const platform::PixelBuffer keyed = image.keyed;
+    const platform::PixelBuffer opaque = image.opaque;
 
     image.deferOpaque();
     EXPECT_EQ(image.opaque.empty(), c.deferred);

@@ -26,8 +26,8 @@ struct DrawnTexels {
   int y = 0;
   int w = 0;
   int h = 0;
-  std::vector<std::uint32_t> keyed;
-  std::vector<std::uint32_t> opaque;
+  platform::PixelBuffer keyed;
+  platform::PixelBuffer opaque;
   bool solid = false;
   bool operator==(const DrawnTexels&) const = default;
 };
