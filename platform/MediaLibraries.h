@@ -22,7 +22,7 @@ namespace platform {
 // Each table's members are named after the functions they reach.
 #define PLATFORM_PICTURE_FUNCTIONS(X) X(IMG_Init) X(IMG_Load) X(IMG_SavePNG)
 #define PLATFORM_FONT_FUNCTIONS(X)                                                                  \
-  X(TTF_Init) X(TTF_Quit) X(TTF_OpenFont) X(TTF_CloseFont) X(TTF_SetFontSize) X(TTF_FontHeight)   \
+  X(TTF_Init) X(TTF_Quit) X(TTF_OpenFontRW) X(TTF_CloseFont) X(TTF_SetFontSize) X(TTF_FontHeight)   \
   X(TTF_FontAscent) X(TTF_SizeUTF8) X(TTF_RenderUTF8_Blended) X(TTF_GetHarfBuzzVersion)
 #define PLATFORM_SOUND_FUNCTIONS(X)                                                                 \
   X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_QuerySpec) X(Mix_AllocateChannels) \

@@ -1,6 +1,10 @@
 #include "platform/store/FontStore.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
@@ -209,10 +213,42 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhite : colour & kWhite; }
 
+// The font file mapped into memory, read only, for as long as the store is
+// open. The library opens each face from it: reading the file through
+// system calls, as it does from a path, makes a face cost about twice as much.
+class MappedFile {
+ public:
+  bool map(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
+      void* start = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+      if (start != MAP_FAILED) {
+        start_ = start;
+        size_ = static_cast<std::size_t>(status.st_size);
+      }
+    }
+    ::close(descriptor);
+    return start_ != nullptr;
+  }
+  void unmap() {
+    if (start_ != nullptr) munmap(start_, size_);
+    start_ = nullptr;
+    size_ = 0;
+  }
+  ~MappedFile() { unmap(); }
+  SDL_RWops* reader() const { return SDL_RWFromConstMem(start_, static_cast<int>(size_)); }
+
+ private:
+  void* start_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // The face at the largest point size whose row fits in `rowHeight` pixels, so
 // that rows stacked `rowHeight` apart never overlap; `points` is that size.
-TTF_Font* openFontForRow(const std::string& fontFile, int rowHeight, int& points) {
-  TTF_Font* font = fontLibrary().TTF_OpenFont(fontFile.c_str(), rowHeight);
+TTF_Font* openFontForRow(const MappedFile& fontFile, int rowHeight, int& points) {
+  TTF_Font* font = fontLibrary().TTF_OpenFontRW(fontFile.reader(), 1, rowHeight);
   if (font == nullptr) {
     return nullptr;
   }
@@ -514,6 +550,7 @@ enum class State { NotOpenedYet, Open, Closed };
 struct FontStore::Impl {
   State state = State::NotOpenedYet;
   std::string fontFile;
+  MappedFile mapped;  // of `fontFile`
   FT_Library freetype = nullptr;  // the glyphs' own, apart from the library's
   enum class Composable { Unknown, Yes, No } composable = Composable::Unknown;
   std::map<int, int> rowHeights;  // of each handle
@@ -535,7 +572,7 @@ struct FontStore::Impl {
     if (face.ttf == nullptr) {
       face.rowHeight = found->second;
       int points = 0;
-      face.ttf = openFontForRow(fontFile, face.rowHeight, points);
+      face.ttf = openFontForRow(mapped, face.rowHeight, points);
       face.outlines = face.ttf != nullptr ? openOutlines(points) : nullptr;
     }
     return face.ttf != nullptr ? &face : nullptr;
@@ -609,6 +646,7 @@ struct FontStore::Impl {
     faces.clear();
     rowHeights.clear();
     cache.clear();
+    mapped.unmap();
   }
 };
 
@@ -630,8 +668,14 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
     error = std::string("the font library cannot start: ") + TTF_GetError();
     return false;
   }
-  TTF_Font* probe = fontFile.empty() ? nullptr : fontLibrary().TTF_OpenFont(fontFile.c_str(), 12);
+  if (rasteriser().FT_Init_FreeType(&impl_->freetype) != 0) {
+    impl_->freetype = nullptr;  // every line is then drawn by the library
+  }
+  TTF_Font* probe = !fontFile.empty() && impl_->mapped.map(fontFile)
+                        ? fontLibrary().TTF_OpenFontRW(impl_->mapped.reader(), 1, 12)
+                        : nullptr;
   if (probe == nullptr) {
+    impl_->closeFonts();
     fontLibrary().TTF_Quit();
     error = "font not found" + (fontFile.empty() ? std::string() : " (" + fontFile + ")") +
             ": install the Debian package fonts-ipafont-gothic "
@@ -639,9 +683,6 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
     return false;
   }
   fontLibrary().TTF_CloseFont(probe);
-  if (rasteriser().FT_Init_FreeType(&impl_->freetype) != 0) {
-    impl_->freetype = nullptr;  // every line is then drawn by the library
-  }
   impl_->fontFile = fontFile;
   impl_->state = State::Open;
   return true;
