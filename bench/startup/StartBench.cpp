@@ -10,8 +10,14 @@
 // Each program is timed on two paths: as SDL chooses on this machine, and on
 // the pure software path (SDL_RENDER_DRIVER=software
 // SDL_FRAMEBUFFER_ACCELERATION=0 in the children's environment). It prints the
-// median time to the first frame and the median processor time used by then
-// (all threads), and the game's figures divided by the bare program's.
+// median time to the first frame, the time within which the quickest quarter
+// of the starts showed it, and the median processor time used by then (all
+// threads), and the game's figures divided by the bare program's.
+//
+// The quickest quarter is there for machines without a sound device: there
+// SDL, giving up the sound driver it tried first, waits up to 100 ms for that
+// driver's device-watching thread, at random, in either program, so the
+// medians of two runs can land on different sides of that wait.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +38,12 @@ namespace {
 struct Sample {
   double wallMs = 0;
   double cpuMs = 0;
+};
+
+struct Summary {
+  double wallMs = 0;       // median
+  double quickestMs = 0;   // the first quarter's end
+  double cpuMs = 0;        // median
 };
 
 long long monotonicNs() {
@@ -86,11 +98,14 @@ std::optional<Sample> launch(const std::string& program, const char* argument, b
   return Sample{static_cast<double>(shown - start) / 1e6, static_cast<double>(cpu) / 1e6};
 }
 
-double median(std::vector<double> values) {
+// The value below which the fraction `q` of the values lie, interpolated.
+double quantile(std::vector<double> values, double q) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  const double at = q * static_cast<double>(values.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(at);
+  const std::size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
 }
 
 // The game's settings in the folder it runs from: the screen mode measured.
@@ -121,7 +136,7 @@ int main(int argc, char** argv) {
   setScreenMode(windowed);
   const char* mode = windowed ? "window" : "fullscreen";
   std::printf("%d runs each, %s\n", runs, mode);
-  std::printf("%-14s %-6s %12s %12s\n", "path", "", "shown (ms)", "cpu (ms)");
+  std::printf("%-14s %-6s %12s %14s %12s\n", "path", "", "shown (ms)", "quickest 1/4", "cpu (ms)");
   int status = 0;
   for (const bool pureSoftware : {false, true}) {
     std::vector<Sample> bare;
@@ -140,21 +155,22 @@ int main(int argc, char** argv) {
       }
     }
     if (status != 0) break;
-    const auto medians = [](const std::vector<Sample>& samples) {
+    const auto summarise = [](const std::vector<Sample>& samples) {
       std::vector<double> wall;
       std::vector<double> cpu;
       for (const Sample& s : samples) {
         wall.push_back(s.wallMs);
         cpu.push_back(s.cpuMs);
       }
-      return Sample{median(wall), median(cpu)};
+      return Summary{quantile(wall, 0.5), quantile(wall, 0.25), quantile(cpu, 0.5)};
     };
-    const Sample b = medians(bare);
-    const Sample g = medians(game);
+    const Summary b = summarise(bare);
+    const Summary g = summarise(game);
     const char* path = pureSoftware ? "pure software" : "as SDL picks";
-    std::printf("%-14s %-6s %12.1f %12.1f\n", path, "bare", b.wallMs, b.cpuMs);
-    std::printf("%-14s %-6s %12.1f %12.1f\n", path, "game", g.wallMs, g.cpuMs);
-    std::printf("%-14s %-6s %11.2fx %11.2fx\n", path, "ratio", g.wallMs / b.wallMs, g.cpuMs / b.cpuMs);
+    std::printf("%-14s %-6s %12.1f %14.1f %12.1f\n", path, "bare", b.wallMs, b.quickestMs, b.cpuMs);
+    std::printf("%-14s %-6s %12.1f %14.1f %12.1f\n", path, "game", g.wallMs, g.quickestMs, g.cpuMs);
+    std::printf("%-14s %-6s %11.2fx %13.2fx %11.2fx\n", path, "ratio", g.wallMs / b.wallMs,
+                g.quickestMs / b.quickestMs, g.cpuMs / b.cpuMs);
   }
   return status;
 }
