@@ -255,6 +255,19 @@ TEST_F(PlatformApi, NoDisplayFailsStartAndLeavesNothingHeld) {
   EXPECT_TRUE(next.acquire("game.lock"));
 }
 
+// The game joins the window system before its start, to decode its first
+// pictures meanwhile; a start that never follows lets everything go.
+TEST_F(PlatformApi, AConnectionWithoutAStartIsLetGoAtTheEnd) {
+  EXPECT_EQ(platformConnect(), 0);
+  EXPECT_EQ(platformConnect(), 0) << "joining again changes nothing";
+  EXPECT_EQ(platformEnd(), -1) << "no session ran";
+  platform::InstanceLock next;
+  EXPECT_TRUE(next.acquire("game.lock"));
+  next.release();
+  start();
+  EXPECT_TRUE(host.isOpen());
+}
+
 TEST_F(PlatformApi, CallsBeforeStartAreHarmless) {
   EXPECT_EQ(SetDrawBrightness(10, 20, 30), 0);
   EXPECT_EQ(SetBlendMode(platform::BlendMode::Alpha, 128), 0);
