@@ -44,7 +44,7 @@ bool loadTable(const LibraryFile& file, Table& table, FindAll findAll, std::stri
 }
 
 // Finds one function of the table; its name, when missing, in `missing`.
-#define PLATFORM_FIND(name)                                                  \
+#define PLATFORM_FIND(name)                                                   \
   table.name = reinterpret_cast<decltype(table.name)>(dlsym(library, #name)); \
   if (table.name == nullptr) return #name;
 

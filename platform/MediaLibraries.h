@@ -20,6 +20,7 @@
 namespace platform {
 
 // Each table's members are named after the functions they reach.
+// clang-format off
 #define PLATFORM_PICTURE_FUNCTIONS(X) X(IMG_Init) X(IMG_Load) X(IMG_SavePNG)
 #define PLATFORM_FONT_FUNCTIONS(X)                                                                  \
   X(TTF_Init) X(TTF_Quit) X(TTF_OpenFontRW) X(TTF_CloseFont) X(TTF_SetFontSize) X(TTF_FontHeight)   \
@@ -32,6 +33,7 @@ namespace platform {
 #define PLATFORM_RASTERISER_FUNCTIONS(X)                                                            \
   X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Char_Size)      \
   X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_Load_Sfnt_Table)
+// clang-format on
 
 #define PLATFORM_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
 struct PictureLibrary {

@@ -41,9 +41,9 @@ struct Sample {
 };
 
 struct Summary {
-  double wallMs = 0;       // median
-  double quickestMs = 0;   // the first quarter's end
-  double cpuMs = 0;        // median
+  double wallMs = 0;      // median
+  double quickestMs = 0;  // the first quarter's end
+  double cpuMs = 0;       // median
 };
 
 long long monotonicNs() {

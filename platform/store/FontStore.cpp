@@ -223,7 +223,8 @@ class MappedFile {
     if (descriptor < 0) return false;
     struct stat status {};
     if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
-      void* start = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+      void* start =
+          mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
       if (start != MAP_FAILED) {
         start_ = start;
         size_ = static_cast<std::size_t>(status.st_size);
@@ -262,7 +263,8 @@ TTF_Font* openFontForRow(const MappedFile& fontFile, int rowHeight, int& points)
 // The library's whole-line rendering as 8-bit coverage, at most `rowHeight`
 // rows.
 void rasteriseLine(TTF_Font* font, const std::string& text, int rowHeight, RenderedText& out) {
-  SDL_Surface* rendered = fontLibrary().TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* rendered =
+      fontLibrary().TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (rendered == nullptr) {
     return;
   }
@@ -411,8 +413,8 @@ bool rasteriseGlyph(FT_Face outlines, char32_t c, Glyph& made) {
     made.box.rows = ceilPixels(metrics.height);
   }
   made.advance = ceilPixels(metrics.horiAdvance);
-  if (rasteriser().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
-      slot->bitmap.num_grays != 256) {
+  if (rasteriser().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 ||
+      slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || slot->bitmap.num_grays != 256) {
     return false;
   }
   made.ink = boxOfBitmap(slot);
@@ -539,7 +541,8 @@ int widthOf(Face& face, const std::string& text) {
     int width = -1;
     return fontLibrary().TTF_SizeUTF8(face.ttf, text.c_str(), &width, nullptr) == 0 ? width : -1;
   }
-  const LineBox box = boxOf(glyphs, fontLibrary().TTF_FontAscent(face.ttf), fontLibrary().TTF_FontHeight(face.ttf));
+  const LineBox box =
+      boxOf(glyphs, fontLibrary().TTF_FontAscent(face.ttf), fontLibrary().TTF_FontHeight(face.ttf));
   return box.maxX - box.minX;
 }
 
@@ -550,7 +553,7 @@ enum class State { NotOpenedYet, Open, Closed };
 struct FontStore::Impl {
   State state = State::NotOpenedYet;
   std::string fontFile;
-  MappedFile mapped;  // of `fontFile`
+  MappedFile mapped;              // of `fontFile`
   FT_Library freetype = nullptr;  // the glyphs' own, apart from the library's
   enum class Composable { Unknown, Yes, No } composable = Composable::Unknown;
   std::map<int, int> rowHeights;  // of each handle
@@ -621,7 +624,8 @@ struct FontStore::Impl {
       return nullptr;
     }
     if (composable == Composable::Unknown) {
-      composable = FT_IS_SCALABLE(outlines) && laidOutGlyphAfterGlyph(outlines) ? Composable::Yes : Composable::No;
+      composable =
+          FT_IS_SCALABLE(outlines) && laidOutGlyphAfterGlyph(outlines) ? Composable::Yes : Composable::No;
     }
     if (composable == Composable::No || rasteriser().FT_Set_Char_Size(outlines, 0, points * 64, 0, 0) != 0) {
       rasteriser().FT_Done_Face(outlines);

@@ -2,7 +2,6 @@
 // and sound libraries it loads once running may be missing or broken on the
 // player's machine, and that must be told, with the package that brings them.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +47,8 @@ ProgramEnd runGameProgram(const std::vector<std::pair<std::string, std::string>>
   }
   char buffer[4096];
   ssize_t got = 0;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) end.errors.append(buffer, static_cast<std::size_t>(got));
+  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    end.errors.append(buffer, static_cast<std::size_t>(got));
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -69,8 +69,10 @@ TEST(GameProgramEndToEnd, ABrokenMediaLibraryIsToldByNameAndPackage) {
   ASSERT_TRUE(end.exited) << "the program ends, it does not crash:\n" << end.errors;
   EXPECT_NE(end.status, 0);
   EXPECT_NE(end.errors.find("libSDL2_mixer-2.0.so.0"), std::string::npos) << end.errors;
-  EXPECT_NE(end.errors.find("install the Debian package libsdl2-mixer-2.0-0"), std::string::npos) << end.errors;
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Config.ini")) << "nothing is written by a start that failed";
+  EXPECT_NE(end.errors.find("install the Debian package libsdl2-mixer-2.0-0"), std::string::npos)
+      << end.errors;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Config.ini"))
+      << "nothing is written by a start that failed";
 }
 
 }  // namespace
