@@ -1,5 +1,6 @@
 #include "platform/MediaLibraries.h"
 
+#include <SDL2/SDL.h>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -110,7 +111,13 @@ Loader& loader() {
 
 }  // namespace
 
+void settleSdlProcessorFeatures() {
+  static std::once_flag settled;
+  std::call_once(settled, [] { SDL_HasSSE2(); });
+}
+
 void beginLoadingMediaLibraries() {
+  settleSdlProcessorFeatures();
   Loader& l = loader();
   const std::lock_guard<std::mutex> hold(l.mutex);
   if (l.done || l.thread.joinable()) return;

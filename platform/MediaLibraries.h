@@ -68,6 +68,13 @@ void beginLoadingMediaLibraries();
 // the same.
 const MediaLibraries* mediaLibraries(std::string* error = nullptr);
 
+// SDL works out the processor's features at their first use, without a lock:
+// a thread that asks while another thread is working them out is told there
+// are none. SDL then finds no sample converters for this processor, and a
+// music fails to load now and then. Called before a thread that uses SDL
+// starts; only the first call does anything.
+void settleSdlProcessorFeatures();
+
 // The libraries, for code that runs only after `mediaLibraries` has
 // succeeded (a font, picture or sound exists only then). Ends the program
 // with the reason if they could not be loaded.

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/MediaLibraries.h"
+
 namespace platform {
 
 namespace {
@@ -112,6 +114,7 @@ void ImageStore::clear() {
 
 void ImageStore::prefetch(const std::vector<std::string>& paths) {
   if (!aheadThread_.joinable()) {
+    settleSdlProcessorFeatures();
     try {
       aheadThread_ = std::jthread([this](std::stop_token stop) { decodeAhead(stop); });
     } catch (const std::system_error&) {

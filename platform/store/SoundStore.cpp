@@ -82,6 +82,7 @@ bool openSoundDecoder(bool realDevice, std::string& error) {
   if (mediaLibraries(&error) == nullptr) {
     return false;
   }
+  settleSdlProcessorFeatures();  // before the sound device's thread starts
   std::string realError;
   if (realDevice && startAudio(nullptr, realError)) {
     decoderOpen = true;
