@@ -367,7 +367,7 @@ Shade pictureShade(int strength, int r, int g, int b) {
 // ---- State ------------------------------------------------------------------------
 
 Canvas::Canvas()
-    : pixels_(static_cast<std::size_t>(kWidth) * kHeight + kGroupSlack),
+    : pixels_(static_cast<std::size_t>(kWidth) * kHeight + kGroupSlack, 0),
       kernels_(widestKernels()) {}
 
 void Canvas::limitKernels(Kernels widest) { kernels_ = std::min(kernels_, widest); }

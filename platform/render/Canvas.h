@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/render/FreshPages.h"
+#include "platform/render/PixelBuffer.h"
 #include "platform/render/Image.h"
 
 namespace platform {
@@ -127,7 +127,7 @@ class Canvas {
   // Pixels past the frame's last one, so that a vector kernel can read and
   // write back a whole group at the end of any span.
   static constexpr int kGroupSlack = 16;
-  PixelBuffer pixels_;  // black when made
+  PixelBuffer pixels_;
   BlendMode blend_ = BlendMode::None;
   int strength_ = 255;
   int brightR_ = 255, brightG_ = 255, brightB_ = 255;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/FreshPages.h"
+#include "platform/render/PixelBuffer.h"
 
 namespace platform {
 

@@ -1,16 +1,15 @@
-#include "platform/render/FreshPages.h"
+#include "platform/render/PixelBuffer.h"
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <new>
 
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// From here a buffer gets pages of its own: a full-screen picture or frame
-// (640 x 480 pixels, 1.2 MB) is one.
+// From here a buffer gets a mapping of its own.
 constexpr std::size_t kLarge = std::size_t{1} << 20;
 
 std::size_t roundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
@@ -19,12 +18,8 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit 
 
 // A huge page needs an aligned stretch of its size: the mapping asks for one
 // huge page more, then gives back what lies before and after the aligned part.
-void* allocateFreshPages(std::size_t bytes) {
-  if (bytes < kLarge) {
-    void* memory = std::calloc(bytes == 0 ? 1 : bytes, 1);
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-  }
+void* allocatePixels(std::size_t bytes) {
+  if (bytes < kLarge) return ::operator new(bytes);
   const std::size_t length = roundUp(bytes, kHugePage);
   void* mapped =
       mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -39,10 +34,10 @@ void* allocateFreshPages(std::size_t bytes) {
   return reinterpret_cast<void*>(aligned);
 }
 
-void freeFreshPages(void* start, std::size_t bytes) {
+void freePixels(void* start, std::size_t bytes) {
   if (start == nullptr) return;
   if (bytes < kLarge) {
-    std::free(start);
+    ::operator delete(start);
   } else {
     munmap(start, roundUp(bytes, kHugePage));
   }
