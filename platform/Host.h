@@ -40,6 +40,8 @@ class Host {
   // Opens the window and the sound output. On failure, false with a message
   // for the player in `error`.
   virtual bool open(const WindowSettings& settings, std::string& error) = 0;
+  // Closes what `open` opened, and leaves the window system if `connect`
+  // joined it, also where no window was opened.
   virtual void close() = 0;
 
   virtual std::uint32_t milliseconds() = 0;

@@ -151,6 +151,7 @@ int platformConnect() {
   std::string error;
   if (!s.host->connect(error)) {
     platform::complain(error);
+    s.images.dropPrefetched();
     s.lock.release();
     return -1;
   }
@@ -164,9 +165,10 @@ namespace {
 int failStart(const std::string& error) {
   auto& s = state();
   platform::complain(error);
+  // The decoding thread lets go of SDL before SDL ends.
+  s.images.dropPrefetched();
   s.host->close();
   s.connected = false;
-  s.images.dropPrefetched();
   s.fonts.reset();
   s.lock.release();
   return -1;

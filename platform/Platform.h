@@ -51,8 +51,10 @@ int platformLockFolder();
 // already was); -1, told to the player, as for `platformStart`.
 int platformConnect();
 // Takes the folder's lock and joins the window system when not yet done,
-// then opens the window, the sound device and the font. -1, told to the player, when the platform cannot
-// start (no display, no font) or another copy runs in this working folder.
+// then opens the window, the sound device and the font. -1, told to the
+// player, when the platform cannot start (no display, no font, a picture,
+// font or sound library that cannot be loaded) or another copy runs in this
+// working folder.
 // The window takes the settings given before; everything else starts clean
 // whatever came before: a black screen, no blending at full strength, full
 // brightness, nearest sampling, and no pictures, sounds or files, their

@@ -252,8 +252,9 @@ bool SdlHost::connect(std::string& error) {
   impl_->videoUp = true;
   // The picture, font and sound libraries load while the window system
   // makes the window: both take tens of milliseconds, the window mostly in
-  // waiting for the display. Not before: the two would only wait for each
-  // other's use of the program loader.
+  // waiting for the display. Not before SDL's start: measured, the two then
+  // wait for each other at the program loader, which SDL's start uses too,
+  // and together take longer than one after the other.
   beginLoadingMediaLibraries();
   return true;
 }
@@ -284,6 +285,9 @@ bool SdlHost::open(const WindowSettings& settings, std::string& error) {
 void SdlHost::close() {
   Impl& s = *impl_;
   if (!s.videoUp) return;
+  // A start that failed early may leave the libraries still loading: the
+  // load ends before SDL does, and before the program can.
+  mediaLibraries();
   closeSoundDecoder();
   if (s.pad) SDL_GameControllerClose(s.pad);
   if (s.frame) SDL_DestroyTexture(s.frame);

@@ -11,6 +11,14 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From here a buffer gets a mapping of its own.
 constexpr std::size_t kLarge = std::size_t{1} << 20;
+// Under the address sanitizer every buffer comes from the heap, where a read
+// or write past its end is caught (in a mapping it would reach the rest of
+// the huge page unseen).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
 
 std::size_t roundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
@@ -19,7 +27,7 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit 
 // A huge page needs an aligned stretch of its size: the mapping asks for one
 // huge page more, then gives back what lies before and after the aligned part.
 void* allocatePixels(std::size_t bytes) {
-  if (bytes < kLarge) return ::operator new(bytes);
+  if (bytes < kLarge || kHeapOnly) return ::operator new(bytes);
   const std::size_t length = roundUp(bytes, kHugePage);
   void* mapped =
       mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -36,7 +44,7 @@ void* allocatePixels(std::size_t bytes) {
 
 void freePixels(void* start, std::size_t bytes) {
   if (start == nullptr) return;
-  if (bytes < kLarge) {
+  if (bytes < kLarge || kHeapOnly) {
     ::operator delete(start);
   } else {
     munmap(start, roundUp(bytes, kHugePage));

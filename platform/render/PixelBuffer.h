@@ -5,7 +5,9 @@
 // Why: the first write to a full-screen buffer then takes one page fault on a
 // huge page instead of one for each of its 300 small pages, and in a virtual
 // machine a page fault costs 10-15 µs: about 4 ms for each new full-screen
-// picture, at the start and at each floor change.
+// picture, at the start and at each floor change. The price is memory: a
+// buffer takes whole huge pages, 2 MB for a 1.2 MB frame or picture (about
+// 3 MB more at the peak of play).
 #pragma once
 
 #include <cstddef>

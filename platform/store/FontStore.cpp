@@ -214,10 +214,15 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhite : colour & kWhite; }
 
 // The font file mapped into memory, read only, for as long as the store is
-// open. The library opens each face from it: reading the file through
-// system calls, as it does from a path, makes a face cost about twice as much.
+// open. The font library opens each of its faces from it: reading the file
+// through system calls, as it does from a path, makes a face cost about twice
+// as much. (FreeType, opening the glyphs' faces from the path, maps the file
+// itself.)
 class MappedFile {
  public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
   bool map(const std::string& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return false;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -22,10 +21,17 @@ struct ProgramEnd {
   std::string errors;  // what it wrote to standard error
 };
 
-// Runs the game in the working folder with these variables set for SDL and
-// the program loader, and without a display to show a message box on.
-ProgramEnd runGameProgram(const std::vector<std::pair<std::string, std::string>>& environment) {
+// Runs the game in the working folder with only these variables (for SDL
+// and the program loader), so without a display to show a message box on.
+// A game that hangs is ended after a minute.
+ProgramEnd runGameProgram(const std::vector<std::string>& environment) {
   const std::string program = (testsupport::gameFolder() / "game").string();
+  // Made before the fork: the child of a program with threads may only call
+  // what is safe there until it runs the game.
+  std::vector<char*> variables;
+  for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
+  variables.push_back(nullptr);
+  char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   const pid_t child = fork();
@@ -33,10 +39,8 @@ ProgramEnd runGameProgram(const std::vector<std::pair<std::string, std::string>>
     dup2(pipeEnds[1], STDERR_FILENO);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    alarm(60);
+    execve(program.c_str(), arguments, variables.data());
     _exit(127);
   }
   close(pipeEnds[1]);
@@ -65,7 +69,7 @@ TEST(GameProgramEndToEnd, ABrokenMediaLibraryIsToldByNameAndPackage) {
   std::ofstream(libraries / "libSDL2_mixer-2.0.so.0") << "not a library";
 
   const ProgramEnd end = runGameProgram(
-      {{"LD_LIBRARY_PATH", libraries.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+      {"LD_LIBRARY_PATH=" + libraries.string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(end.exited) << "the program ends, it does not crash:\n" << end.errors;
   EXPECT_NE(end.status, 0);
   EXPECT_NE(end.errors.find("libSDL2_mixer-2.0.so.0"), std::string::npos) << end.errors;

@@ -14,8 +14,9 @@ namespace {
 
 TEST(PixelBuffers, SmallAndLargeBuffersEachHoldTheirOwnPixels) {
   // Pixel counts on both sides of the heap's limit (1 MB) and of a huge page.
-  const std::size_t counts[] = {1, 1000, (std::size_t{1} << 18) - 1, std::size_t{1} << 18, 640 * 480 + 16,
-                                std::size_t{1} << 19, (std::size_t{3} << 19) + 5};
+  constexpr std::size_t kPerMegabyte = std::size_t{1} << 18;
+  const std::size_t counts[] = {1, 1000, kPerMegabyte - 1, kPerMegabyte, 640 * 480 + 16, 2 * kPerMegabyte,
+                                6 * kPerMegabyte + 5};
   for (int round = 0; round < 3; ++round) {
     std::vector<platform::PixelBuffer> buffers;
     for (const std::size_t n : counts) buffers.emplace_back(n, 0);
@@ -25,7 +26,8 @@ TEST(PixelBuffers, SmallAndLargeBuffersEachHoldTheirOwnPixels) {
     for (std::size_t i = 0; i < buffers.size(); ++i) {
       SCOPED_TRACE(counts[i]);
       const auto value = static_cast<std::uint32_t>(0xA0000000u + i);
-      EXPECT_TRUE(std::all_of(buffers[i].begin(), buffers[i].end(), [&](std::uint32_t p) { return p == value; }));
+      EXPECT_TRUE(
+          std::all_of(buffers[i].begin(), buffers[i].end(), [&](std::uint32_t p) { return p == value; }));
     }
     // Freed in another order than made, for the next round to map again.
     std::reverse(buffers.begin(), buffers.end());
