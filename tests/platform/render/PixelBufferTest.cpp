@@ -15,8 +15,8 @@ namespace {
 TEST(PixelBuffers, SmallAndLargeBuffersEachHoldTheirOwnPixels) {
   // Pixel counts on both sides of the heap's limit (1 MB) and of a huge page.
   constexpr std::size_t kPerMegabyte = std::size_t{1} << 18;
-  const std::size_t counts[] = {1, 1000, kPerMegabyte - 1, kPerMegabyte, 640 * 480 + 16, 2 * kPerMegabyte,
-                                6 * kPerMegabyte + 5};
+  const std::size_t counts[] = {
+      1, 1000, kPerMegabyte - 1, kPerMegabyte, 640 * 480 + 16, 2 * kPerMegabyte, 6 * kPerMegabyte + 5};
   for (int round = 0; round < 3; ++round) {
     std::vector<platform::PixelBuffer> buffers;
     for (const std::size_t n : counts) buffers.emplace_back(n, 0);
