@@ -24,10 +24,27 @@ constexpr LibraryFile kFontFile{"libSDL2_ttf-2.0.so.0", "libsdl2-ttf-2.0-0"};
 constexpr LibraryFile kSoundFile{"libSDL2_mixer-2.0.so.0", "libsdl2-mixer-2.0-0"};
 constexpr LibraryFile kRasteriserFile{"libfreetype.so.6", "libfreetype6"};
 
+// Finds each of the table's functions in `library`; the name of the first
+// one missing, or nullptr.
+#define PLATFORM_FIND(name)                                                   \
+  table.name = reinterpret_cast<decltype(table.name)>(dlsym(library, #name)); \
+  if (table.name == nullptr) return #name;
+#define PLATFORM_FINDER(Table, FUNCTIONS)            \
+  const char* findAll(void* library, Table& table) { \
+    FUNCTIONS(PLATFORM_FIND)                         \
+    return nullptr;                                  \
+  }
+PLATFORM_FINDER(PictureLibrary, PLATFORM_PICTURE_FUNCTIONS)
+PLATFORM_FINDER(FontLibrary, PLATFORM_FONT_FUNCTIONS)
+PLATFORM_FINDER(SoundLibrary, PLATFORM_SOUND_FUNCTIONS)
+PLATFORM_FINDER(GlyphRasteriser, PLATFORM_RASTERISER_FUNCTIONS)
+#undef PLATFORM_FINDER
+#undef PLATFORM_FIND
+
 // Opens `file` and finds each of the table's functions in it. The library
 // stays loaded for the rest of the process.
-template <typename Table, typename FindAll>
-bool loadTable(const LibraryFile& file, Table& table, FindAll findAll, std::string& error) {
+template <typename Table>
+bool loadTable(const LibraryFile& file, Table& table, std::string& error) {
   void* library = dlopen(file.name, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
@@ -44,34 +61,10 @@ bool loadTable(const LibraryFile& file, Table& table, FindAll findAll, std::stri
   return true;
 }
 
-// Finds one function of the table; its name, when missing, in `missing`.
-#define PLATFORM_FIND(name)                                                   \
-  table.name = reinterpret_cast<decltype(table.name)>(dlsym(library, #name)); \
-  if (table.name == nullptr) return #name;
-
-const char* findPicture(void* library, PictureLibrary& table) {
-  PLATFORM_PICTURE_FUNCTIONS(PLATFORM_FIND)
-  return nullptr;
-}
-const char* findFont(void* library, FontLibrary& table) {
-  PLATFORM_FONT_FUNCTIONS(PLATFORM_FIND)
-  return nullptr;
-}
-const char* findSound(void* library, SoundLibrary& table) {
-  PLATFORM_SOUND_FUNCTIONS(PLATFORM_FIND)
-  return nullptr;
-}
-const char* findRasteriser(void* library, GlyphRasteriser& table) {
-  PLATFORM_RASTERISER_FUNCTIONS(PLATFORM_FIND)
-  return nullptr;
-}
-#undef PLATFORM_FIND
-
 bool loadAll(MediaLibraries& libraries, std::string& error) {
-  if (!loadTable(kPictureFile, libraries.picture, findPicture, error) ||
-      !loadTable(kRasteriserFile, libraries.rasteriser, findRasteriser, error) ||
-      !loadTable(kFontFile, libraries.font, findFont, error) ||
-      !loadTable(kSoundFile, libraries.sound, findSound, error)) {
+  if (!loadTable(kPictureFile, libraries.picture, error) ||
+      !loadTable(kRasteriserFile, libraries.rasteriser, error) ||
+      !loadTable(kFontFile, libraries.font, error) || !loadTable(kSoundFile, libraries.sound, error)) {
     return false;
   }
   // The PNG decoder sets itself up on its first use without a lock; here it

@@ -80,4 +80,10 @@ void settleSdlProcessorFeatures();
 // with the reason if they could not be loaded.
 const MediaLibraries& loadedMediaLibraries();
 
+// The same, one library at a time.
+inline const PictureLibrary& pictureLibrary() { return loadedMediaLibraries().picture; }
+inline const FontLibrary& fontLibrary() { return loadedMediaLibraries().font; }
+inline const SoundLibrary& soundLibrary() { return loadedMediaLibraries().sound; }
+inline const GlyphRasteriser& rasteriser() { return loadedMediaLibraries().rasteriser; }
+
 }  // namespace platform

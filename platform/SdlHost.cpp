@@ -34,9 +34,6 @@ constexpr SDL_GameControllerButton kPadButtons[] = {
 // The voice numbers of music carry this in place of a mixing channel.
 constexpr int kMusicChannel = 0xFF;
 
-// Reached only once the host is open, which needs the library.
-const SoundLibrary& mixer() { return loadedMediaLibraries().sound; }
-
 enum PadBit : std::uint32_t { kPadDown = 1u << 0, kPadLeft = 1u << 1, kPadRight = 1u << 2, kPadUp = 1u << 3 };
 
 // glGetString and its GL_RENDERER, looked up at run time so that the game
@@ -216,7 +213,7 @@ struct SdlHost::Impl {
 
   void showIcon(const std::string& iconPath) {
     if (iconPath.empty() || !std::filesystem::exists(iconPath)) return;
-    if (SDL_Surface* icon = loadedMediaLibraries().picture.IMG_Load(iconPath.c_str())) {
+    if (SDL_Surface* icon = pictureLibrary().IMG_Load(iconPath.c_str())) {
       SDL_SetWindowIcon(window, icon);
       SDL_FreeSurface(icon);
     }
@@ -276,7 +273,7 @@ bool SdlHost::open(const WindowSettings& settings, std::string& error) {
   std::string soundError;
   // A machine without a sound card still plays, silently.
   openSoundDecoder(true, soundError);
-  impl_->channelVoice.assign(static_cast<std::size_t>(mixer().Mix_AllocateChannels(-1)), -1);
+  impl_->channelVoice.assign(static_cast<std::size_t>(soundLibrary().Mix_AllocateChannels(-1)), -1);
   impl_->closing = false;
   impl_->inactive = false;
   return true;
@@ -376,15 +373,15 @@ void SdlHost::setVSync(bool wait) {
 int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
   Impl& s = *impl_;
   if (clip.stream) {
-    mixer().Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
-    if (mixer().Mix_PlayMusic(static_cast<Mix_Music*>(clip.stream), loop ? -1 : 1) != 0) return -1;
+    soundLibrary().Mix_VolumeMusic(volume * MIX_MAX_VOLUME / 255);
+    if (soundLibrary().Mix_PlayMusic(static_cast<Mix_Music*>(clip.stream), loop ? -1 : 1) != 0) return -1;
     s.musicVoice = (s.nextVoice++ & 0x7FFFFF) << 8 | kMusicChannel;
     return s.musicVoice;
   }
   if (!clip.native) return -1;
-  const int channel = mixer().Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
+  const int channel = soundLibrary().Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.native), loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(s.channelVoice.size())) return -1;
-  mixer().Mix_Volume(channel, volume * MIX_MAX_VOLUME / 255);
+  soundLibrary().Mix_Volume(channel, volume * MIX_MAX_VOLUME / 255);
   const int voice = (s.nextVoice++ & 0x7FFFFF) << 8 | channel;
   s.channelVoice[static_cast<std::size_t>(channel)] = voice;
   return voice;
@@ -393,19 +390,19 @@ int SdlHost::startVoice(const SoundClip& clip, bool loop, int volume) {
 void SdlHost::stopVoice(int voice) {
   if (!voicePlaying(voice)) return;
   if ((voice & 0xFF) == kMusicChannel) {
-    mixer().Mix_HaltMusic();
+    soundLibrary().Mix_HaltMusic();
   } else {
-    mixer().Mix_HaltChannel(voice & 0xFF);
+    soundLibrary().Mix_HaltChannel(voice & 0xFF);
   }
 }
 
 bool SdlHost::voicePlaying(int voice) {
   const Impl& s = *impl_;
   if (voice < 0) return false;
-  if ((voice & 0xFF) == kMusicChannel) return voice == s.musicVoice && mixer().Mix_PlayingMusic() != 0;
+  if ((voice & 0xFF) == kMusicChannel) return voice == s.musicVoice && soundLibrary().Mix_PlayingMusic() != 0;
   const std::size_t channel = static_cast<std::size_t>(voice & 0xFF);
   return channel < s.channelVoice.size() && s.channelVoice[channel] == voice &&
-         mixer().Mix_Playing(static_cast<int>(channel)) != 0;
+         soundLibrary().Mix_Playing(static_cast<int>(channel)) != 0;
 }
 
 std::uint64_t SdlHost::randomSeed() {

@@ -144,6 +144,13 @@ void Image::prepareOpaqueRgb(const std::uint8_t* rows, std::size_t pitch) {
 
 namespace {
 
+// The picture file as the image library decodes it; nullptr when it is
+// missing or undecodable, or the library cannot be loaded.
+SDL_Surface* decodedSurface(const std::string& path) {
+  const MediaLibraries* libraries = mediaLibraries();
+  return libraries == nullptr ? nullptr : libraries->picture.IMG_Load(path.c_str());
+}
+
 // The decoded picture's pixels with its texels prepared, keeping the pixels
 // or not; nullptr when they cannot be read. Frees `loaded`.
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* loaded, bool keepDecoded) {
@@ -162,17 +169,13 @@ std::shared_ptr<Image> imageFromSurface(SDL_Surface* loaded, bool keepDecoded) {
 }  // namespace
 
 std::shared_ptr<Image> decodeImageFile(const std::string& path, bool keepDecoded) {
-  const MediaLibraries* libraries = mediaLibraries();
-  if (libraries == nullptr) return nullptr;
-  SDL_Surface* loaded = libraries->picture.IMG_Load(path.c_str());
+  SDL_Surface* loaded = decodedSurface(path);
   if (loaded == nullptr) return nullptr;
   return imageFromSurface(loaded, keepDecoded);
 }
 
 std::shared_ptr<Image> decodeImageForDrawing(const std::string& path) {
-  const MediaLibraries* libraries = mediaLibraries();
-  if (libraries == nullptr) return nullptr;
-  SDL_Surface* loaded = libraries->picture.IMG_Load(path.c_str());
+  SDL_Surface* loaded = decodedSurface(path);
   if (loaded == nullptr) return nullptr;
   if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && SDL_HasColorKey(loaded) == SDL_FALSE) {
     auto image = std::make_shared<Image>();

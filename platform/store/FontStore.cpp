@@ -205,10 +205,6 @@ class TextCache {
 
 // ---- Rendering --------------------------------------------------------------
 
-// Reached only once the store is open, which needs the libraries.
-const FontLibrary& fontLibrary() { return loadedMediaLibraries().font; }
-const GlyphRasteriser& rasteriser() { return loadedMediaLibraries().rasteriser; }
-
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhite : colour & kWhite; }

@@ -18,9 +18,6 @@ constexpr int kMixingChannels = 64;
 
 bool decoderOpen = false;
 
-// Only reached once the decoder is open, which needs the library.
-const SoundLibrary& mixer() { return loadedMediaLibraries().sound; }
-
 // Starts SDL's audio and the mixer on the given driver (nullptr: SDL's own
 // choice); on failure leaves nothing running.
 bool startAudio(const char* driver, std::string& error) {
@@ -36,14 +33,14 @@ bool startAudio(const char* driver, std::string& error) {
     error = std::string("no sound output: ") + SDL_GetError();
     return false;
   }
-  mixer().Mix_Init(MIX_INIT_OGG);
-  if (mixer().Mix_OpenAudio(kSoundOutput.rate, AUDIO_S16SYS, kSoundOutput.channels, 1024) != 0) {
+  soundLibrary().Mix_Init(MIX_INIT_OGG);
+  if (soundLibrary().Mix_OpenAudio(kSoundOutput.rate, AUDIO_S16SYS, kSoundOutput.channels, 1024) != 0) {
     error = std::string("no sound output: ") + Mix_GetError();
-    mixer().Mix_Quit();
+    soundLibrary().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  mixer().Mix_AllocateChannels(kMixingChannels);
+  soundLibrary().Mix_AllocateChannels(kMixingChannels);
   return true;
 }
 
@@ -52,7 +49,7 @@ int lengthInMilliseconds(const Mix_Chunk& chunk) {
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  if (mixer().Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+  if (soundLibrary().Mix_QuerySpec(&frequency, &format, &channels) == 0) {
     return 0;
   }
   const std::uint64_t bytesPerFrame =
@@ -100,8 +97,8 @@ void closeSoundDecoder() {
   if (!decoderOpen) {
     return;
   }
-  mixer().Mix_CloseAudio();
-  mixer().Mix_Quit();
+  soundLibrary().Mix_CloseAudio();
+  soundLibrary().Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   decoderOpen = false;
 }
@@ -115,8 +112,8 @@ struct SoundStore::Sound {
   std::size_t nextVoice = 0;
 
   ~Sound() {
-    if (chunk != nullptr) mixer().Mix_FreeChunk(chunk);
-    if (music != nullptr) mixer().Mix_FreeMusic(music);
+    if (chunk != nullptr) soundLibrary().Mix_FreeChunk(chunk);
+    if (music != nullptr) soundLibrary().Mix_FreeMusic(music);
   }
 };
 
@@ -139,7 +136,7 @@ int SoundStore::load(const std::string& path, int voices) {
   if (!decoderOpen) {
     return -1;
   }
-  Mix_Chunk* chunk = mixer().Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+  Mix_Chunk* chunk = soundLibrary().Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
   if (chunk == nullptr) {
     return -1;
   }
@@ -162,11 +159,11 @@ int SoundStore::loadMusic(const std::string& path) {
   if (file == nullptr) {
     return -1;
   }
-  Mix_Music* music = mixer().Mix_LoadMUS_RW(file, 1);
+  Mix_Music* music = soundLibrary().Mix_LoadMUS_RW(file, 1);
   if (music == nullptr) {
     return -1;
   }
-  const double seconds = mixer().Mix_MusicDuration(music);
+  const double seconds = soundLibrary().Mix_MusicDuration(music);
   const int handle = nextHandle_++;
   auto sound = std::make_unique<Sound>();
   sound->music = music;
