@@ -246,6 +246,9 @@ int ProcessMessage() { return platform::started() && state().host->pumpEvents() 
 int FlipScreen() {
   if (!platform::started()) return -1;
   state().host->present(state().canvas);
+  // Sounds loaded while the sound output was opening are decoded in the
+  // first frame after it is open.
+  state().sounds.decodeWaiting(false);
   return 0;
 }
 

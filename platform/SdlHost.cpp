@@ -270,10 +270,10 @@ bool SdlHost::open(const WindowSettings& settings, std::string& error) {
   }
   impl_->showIcon(settings.iconPath);
   impl_->openFirstPad();
-  std::string soundError;
-  // A machine without a sound card still plays, silently.
-  openSoundDecoder(true, soundError);
-  impl_->channelVoice.assign(static_cast<std::size_t>(soundLibrary().Mix_AllocateChannels(-1)), -1);
+  // After the window, whose making sets SDL's hints; meanwhile nothing here
+  // calls SDL's sound functions or the mixer before a sound has played.
+  beginOpeningSoundDecoder(true);
+  impl_->channelVoice.assign(static_cast<std::size_t>(kMixingChannels), -1);
   impl_->closing = false;
   impl_->inactive = false;
   return true;

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/Host.h"
@@ -14,9 +16,21 @@ namespace platform {
 
 namespace {
 
-constexpr int kMixingChannels = 64;
-
+// Written by an opening's thread until that thread has been joined.
 bool decoderOpen = false;
+
+// The opening under way, if any; joined at exit at the latest.
+struct Opening {
+  std::jthread thread;
+  std::atomic<bool> ended{false};
+};
+Opening opening;
+
+// Ends the opening under way, if any.
+void joinOpening() {
+  if (opening.thread.joinable()) opening.thread.join();
+  opening.ended = false;
+}
 
 // Starts SDL's audio and the mixer on the given driver (nullptr: SDL's own
 // choice); on failure leaves nothing running.
@@ -70,9 +84,8 @@ void giveBackSpareRoom(Mix_Chunk& chunk) {
   }
 }
 
-}  // namespace
-
-bool openSoundDecoder(bool realDevice, std::string& error) {
+// Opens the decoder on the calling thread.
+bool openDecoderHere(bool realDevice, std::string& error) {
   if (decoderOpen) {
     return true;
   }
@@ -93,7 +106,40 @@ bool openSoundDecoder(bool realDevice, std::string& error) {
   return decoderOpen;
 }
 
+}  // namespace
+
+bool openSoundDecoder(bool realDevice, std::string& error) {
+  joinOpening();
+  return openDecoderHere(realDevice, error);
+}
+
+void beginOpeningSoundDecoder(bool realDevice, std::shared_future<void> goAhead) {
+  if (decoderOpen || opening.thread.joinable()) {
+    return;
+  }
+  settleSdlProcessorFeatures();  // before a second thread uses SDL
+  opening.thread = std::jthread([realDevice, goAhead = std::move(goAhead)] {
+    if (goAhead.valid()) {
+      goAhead.wait();
+    }
+    std::string ignored;  // a machine without a sound card still plays, silently
+    openDecoderHere(realDevice, ignored);
+    opening.ended.store(true, std::memory_order_release);
+  });
+}
+
+SoundDecoderState soundDecoderState(bool waitForOpening) {
+  if (opening.thread.joinable()) {
+    if (!waitForOpening && !opening.ended.load(std::memory_order_acquire)) {
+      return SoundDecoderState::Opening;
+    }
+    joinOpening();
+  }
+  return decoderOpen ? SoundDecoderState::Open : SoundDecoderState::Closed;
+}
+
 void closeSoundDecoder() {
+  joinOpening();
   if (!decoderOpen) {
     return;
   }
@@ -106,6 +152,9 @@ void closeSoundDecoder() {
 struct SoundStore::Sound {
   Mix_Chunk* chunk = nullptr;
   Mix_Music* music = nullptr;
+  // A sound loaded while the decoder was opening: its file, until decoded.
+  std::string waitingPath;
+  bool waitingMusic = false;
   SoundClip clip;
   int volume = 255;
   std::vector<int> voices;  // the host's voice per slot, -1 for none yet
@@ -133,44 +182,98 @@ void SoundStore::attach(Host* host) {
 }
 
 int SoundStore::load(const std::string& path, int voices) {
-  if (!decoderOpen) {
-    return -1;
+  switch (soundDecoderState(false)) {
+    case SoundDecoderState::Closed:
+      return -1;
+    case SoundDecoderState::Opening:
+      return loadWaiting(path, voices, false);
+    case SoundDecoderState::Open:
+      break;
   }
-  Mix_Chunk* chunk = soundLibrary().Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-  if (chunk == nullptr) {
-    return -1;
-  }
-  giveBackSpareRoom(*chunk);
-  const int handle = nextHandle_++;
   auto sound = std::make_unique<Sound>();
-  sound->chunk = chunk;
-  sound->clip = SoundClip{chunk, lengthInMilliseconds(*chunk), handle};
+  return decode(*sound, path, false) ? add(std::move(sound), voices) : -1;
+}
+
+int SoundStore::loadMusic(const std::string& path) {
+  switch (soundDecoderState(false)) {
+    case SoundDecoderState::Closed:
+      return -1;
+    case SoundDecoderState::Opening:
+      return loadWaiting(path, 1, true);
+    case SoundDecoderState::Open:
+      break;
+  }
+  auto sound = std::make_unique<Sound>();
+  return decode(*sound, path, true) ? add(std::move(sound), 1) : -1;
+}
+
+bool SoundStore::decode(Sound& sound, const std::string& path, bool music) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) {
+    return false;
+  }
+  if (music) {
+    // Told by its content, as effects are, not by the file's name.
+    sound.music = soundLibrary().Mix_LoadMUS_RW(file, 1);
+    if (sound.music == nullptr) {
+      return false;
+    }
+    const double seconds = soundLibrary().Mix_MusicDuration(sound.music);
+    sound.clip = SoundClip{nullptr, seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0, 0, sound.music};
+    return true;
+  }
+  sound.chunk = soundLibrary().Mix_LoadWAV_RW(file, 1);
+  if (sound.chunk == nullptr) {
+    return false;
+  }
+  giveBackSpareRoom(*sound.chunk);
+  sound.clip = SoundClip{sound.chunk, lengthInMilliseconds(*sound.chunk), 0};
+  return true;
+}
+
+int SoundStore::add(std::unique_ptr<Sound> sound, int voices) {
+  const int handle = nextHandle_++;
+  sound->clip.handle = handle;
   sound->voices.assign(static_cast<std::size_t>(std::max(voices, 1)), -1);
   sounds_[handle] = std::move(sound);
   return handle;
 }
 
-int SoundStore::loadMusic(const std::string& path) {
-  if (!decoderOpen) {
-    return -1;
-  }
-  // Told by its content, as effects are, not by the file's name.
+// Only whether the file can be read is known before the decoder is open; a
+// missing file is refused at once, as it would be later.
+int SoundStore::loadWaiting(const std::string& path, int voices, bool music) {
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (file == nullptr) {
     return -1;
   }
-  Mix_Music* music = soundLibrary().Mix_LoadMUS_RW(file, 1);
-  if (music == nullptr) {
-    return -1;
-  }
-  const double seconds = soundLibrary().Mix_MusicDuration(music);
-  const int handle = nextHandle_++;
+  SDL_RWclose(file);
   auto sound = std::make_unique<Sound>();
-  sound->music = music;
-  sound->clip = SoundClip{nullptr, seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0, handle, music};
-  sound->voices.assign(1, -1);
-  sounds_[handle] = std::move(sound);
-  return handle;
+  sound->waitingPath = path;
+  sound->waitingMusic = music;
+  anyWaiting_ = true;
+  return add(std::move(sound), voices);
+}
+
+void SoundStore::decodeWaiting(bool wait) {
+  if (!anyWaiting_) {
+    return;
+  }
+  const SoundDecoderState state = soundDecoderState(wait);
+  if (state == SoundDecoderState::Opening) {
+    return;
+  }
+  for (auto& [handle, sound] : sounds_) {
+    if (sound->waitingPath.empty()) {
+      continue;
+    }
+    // One that cannot be decoded keeps its handle and stays silent.
+    if (state == SoundDecoderState::Open) {
+      decode(*sound, sound->waitingPath, sound->waitingMusic);
+    }
+    sound->clip.handle = handle;
+    sound->waitingPath.clear();
+  }
+  anyWaiting_ = false;
 }
 
 int SoundStore::setVolume(int handle, int volume) {
@@ -184,7 +287,10 @@ int SoundStore::setVolume(int handle, int volume) {
 
 int SoundStore::play(int handle, PlayKind kind) {
   Sound* sound = find(handle);
-  if (sound == nullptr || host_ == nullptr) {
+  if (sound != nullptr && !sound->waitingPath.empty()) {
+    decodeWaiting(true);
+  }
+  if (sound == nullptr || host_ == nullptr || (sound->chunk == nullptr && sound->music == nullptr)) {
     return -1;
   }
   int& voice = sound->voices[sound->nextVoice];
@@ -243,6 +349,9 @@ void SoundStore::stopVoices(Sound& sound) {
 
 // Frees without asking the host: at shut-down the host may be gone already,
 // and the mixer silences a chunk's channels itself when it frees it.
-void SoundStore::freeAll() { sounds_.clear(); }
+void SoundStore::freeAll() {
+  sounds_.clear();
+  anyWaiting_ = false;
+}
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -279,6 +281,69 @@ TEST_F(SoundStoreTest, NothingLoadsWhileTheDecoderIsClosed) {
   ASSERT_TRUE(platform::openSoundDecoder(false, error)) << error;
   ASSERT_TRUE(platform::openSoundDecoder(false, error)) << error;
   EXPECT_GT(store_.load("tone.wav", 1), 0);
+}
+
+TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayWaitsForTheOpening) {
+  platform::closeSoundDecoder();
+  std::promise<void> goAhead;
+  platform::beginOpeningSoundDecoder(false, goAhead.get_future().share());
+  writeBytes("text.wav", "this is not a sound");
+  EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Opening);
+
+  const int effect = store_.load("tone.wav", 2);
+  const int music = store_.loadMusic("tone.wav");
+  const int broken = store_.load("text.wav", 1);
+  EXPECT_EQ(store_.load("missing.wav", 1), -1) << "a missing file is refused at once";
+  EXPECT_EQ(store_.loadMusic("missing.wav"), -1);
+  ASSERT_GT(effect, 0);
+  ASSERT_GT(music, 0);
+  ASSERT_GT(broken, 0);
+  EXPECT_EQ(store_.setVolume(effect, 80), 0);
+  EXPECT_EQ(store_.isPlaying(effect), 0);
+  store_.decodeWaiting(false);
+  EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Opening);
+  EXPECT_TRUE(host_.starts.empty());
+
+  goAhead.set_value();
+  ASSERT_EQ(store_.play(effect, platform::PlayKind::Once), 0);
+  EXPECT_EQ(host_.starts.back().handle, effect);
+  EXPECT_NEAR(host_.starts.back().lengthMs, 500, 5);
+  EXPECT_EQ(host_.starts.back().volume, 80);
+  ASSERT_EQ(store_.play(music, platform::PlayKind::Loop), 0);
+  EXPECT_EQ(host_.starts.back().handle, music);
+  EXPECT_TRUE(host_.starts.back().streamed);
+  EXPECT_EQ(store_.play(broken, platform::PlayKind::Once), -1) << "undecodable: silent";
+  EXPECT_EQ(host_.starts.size(), 2U);
+  EXPECT_EQ(store_.remove(broken), 0);
+}
+
+TEST_F(SoundStoreTest, WaitingSoundsAreDecodedInTheFirstFrameAfterTheOpening) {
+  platform::closeSoundDecoder();
+  std::promise<void> goAhead;
+  platform::beginOpeningSoundDecoder(false, goAhead.get_future().share());
+  const int handle = store_.load("tone.wav", 1);
+  ASSERT_GT(handle, 0);
+  goAhead.set_value();
+  ASSERT_EQ(platform::soundDecoderState(true), platform::SoundDecoderState::Open);
+  store_.decodeWaiting(false);
+  std::remove("tone.wav");  // decoded already: the file is no longer needed
+  ASSERT_EQ(store_.play(handle, platform::PlayKind::Once), 0);
+  EXPECT_NEAR(host_.starts.back().lengthMs, 500, 5);
+}
+
+TEST_F(SoundStoreTest, ASoundWaitingWhenTheDecoderClosesStaysSilent) {
+  platform::closeSoundDecoder();
+  std::promise<void> goAhead;
+  platform::beginOpeningSoundDecoder(false, goAhead.get_future().share());
+  const int handle = store_.load("tone.wav", 1);
+  ASSERT_GT(handle, 0);
+  goAhead.set_value();
+  platform::closeSoundDecoder();  // waits for the opening, then closes
+  EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Closed);
+  EXPECT_EQ(store_.play(handle, platform::PlayKind::Once), -1);
+  EXPECT_TRUE(host_.starts.empty());
+  std::string error;
+  ASSERT_TRUE(platform::openSoundDecoder(false, error)) << error;
 }
 
 TEST_F(SoundStoreTest, PlaysTakeTheVoicesInTurnRestartingOneStillSounding) {
