@@ -210,10 +210,10 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 std::uint32_t rgbOf(std::uint32_t colour) { return colour == 0xFFFFFFFFU ? kWhite : colour & kWhite; }
 
 // The font file mapped into memory, read only, for as long as the store is
-// open. The font library opens each of its faces from it: reading the file
-// through system calls, as it does from a path, makes a face cost about twice
-// as much. (FreeType, opening the glyphs' faces from the path, maps the file
-// itself.)
+// open. The font library and FreeType open each of their faces from it:
+// reading the file through system calls, as the library does from a path,
+// makes a face cost about twice as much, and FreeType would map the file
+// again for each face.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -241,6 +241,8 @@ class MappedFile {
   }
   ~MappedFile() { unmap(); }
   SDL_RWops* reader() const { return SDL_RWFromConstMem(start_, static_cast<int>(size_)); }
+  const FT_Byte* bytes() const { return static_cast<const FT_Byte*>(start_); }
+  FT_Long size() const { return static_cast<FT_Long>(size_); }
 
  private:
   void* start_ = nullptr;
@@ -249,8 +251,9 @@ class MappedFile {
 
 // The face at the largest point size whose row fits in `rowHeight` pixels, so
 // that rows stacked `rowHeight` apart never overlap; `points` is that size.
-TTF_Font* openFontForRow(const MappedFile& fontFile, int rowHeight, int& points) {
-  TTF_Font* font = fontLibrary().TTF_OpenFontRW(fontFile.reader(), 1, rowHeight);
+// `opened`, when not nullptr, is the face already open at `rowHeight` points.
+TTF_Font* openFontForRow(const MappedFile& fontFile, int rowHeight, int& points, TTF_Font* opened) {
+  TTF_Font* font = opened != nullptr ? opened : fontLibrary().TTF_OpenFontRW(fontFile.reader(), 1, rowHeight);
   if (font == nullptr) {
     return nullptr;
   }
@@ -549,12 +552,18 @@ int widthOf(Face& face, const std::string& text) {
 
 enum class State { NotOpenedYet, Open, Closed };
 
+// The size the font is first opened at, to see that it can be: the rate
+// display's, which every frame shows.
+constexpr int kProbePoints = 12;
+
 }  // namespace
 
 struct FontStore::Impl {
   State state = State::NotOpenedYet;
-  std::string fontFile;
-  MappedFile mapped;              // of `fontFile`
+  MappedFile mapped;              // the font file
+  // The face that showed the font can be opened, kept for the first face of
+  // its size: a face costs milliseconds, and the start's first frame needs it.
+  TTF_Font* probe = nullptr;
   FT_Library freetype = nullptr;  // the glyphs' own, apart from the library's
   enum class Composable { Unknown, Yes, No } composable = Composable::Unknown;
   std::map<int, int> rowHeights;  // of each handle
@@ -576,7 +585,9 @@ struct FontStore::Impl {
     if (face.ttf == nullptr) {
       face.rowHeight = found->second;
       int points = 0;
-      face.ttf = openFontForRow(mapped, face.rowHeight, points);
+      TTF_Font* opened = nullptr;
+      if (face.rowHeight == kProbePoints) std::swap(opened, probe);
+      face.ttf = openFontForRow(mapped, face.rowHeight, points, opened);
       face.outlines = face.ttf != nullptr ? openOutlines(points) : nullptr;
     }
     return face.ttf != nullptr ? &face : nullptr;
@@ -621,7 +632,7 @@ struct FontStore::Impl {
   // lines of this face cannot be composed from glyphs.
   FT_Face openOutlines(int points) {
     FT_Face outlines = nullptr;
-    if (freetype == nullptr || rasteriser().FT_New_Face(freetype, fontFile.c_str(), 0, &outlines) != 0) {
+    if (freetype == nullptr || rasteriser().FT_New_Memory_Face(freetype, mapped.bytes(), mapped.size(), 0, &outlines) != 0) {
       return nullptr;
     }
     if (composable == Composable::Unknown) {
@@ -636,6 +647,10 @@ struct FontStore::Impl {
   }
 
   void closeFonts() {
+    if (probe != nullptr) {
+      fontLibrary().TTF_CloseFont(probe);
+      probe = nullptr;
+    }
     for (auto& [rowHeight, face] : faces) {
       if (face.ttf != nullptr) {
         fontLibrary().TTF_CloseFont(face.ttf);
@@ -676,10 +691,10 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
   if (rasteriser().FT_Init_FreeType(&impl_->freetype) != 0) {
     impl_->freetype = nullptr;  // every line is then drawn by the library
   }
-  TTF_Font* probe = !fontFile.empty() && impl_->mapped.map(fontFile)
-                        ? fontLibrary().TTF_OpenFontRW(impl_->mapped.reader(), 1, 12)
-                        : nullptr;
-  if (probe == nullptr) {
+  impl_->probe = !fontFile.empty() && impl_->mapped.map(fontFile)
+                     ? fontLibrary().TTF_OpenFontRW(impl_->mapped.reader(), 1, kProbePoints)
+                     : nullptr;
+  if (impl_->probe == nullptr) {
     impl_->closeFonts();
     fontLibrary().TTF_Quit();
     error = "font not found" + (fontFile.empty() ? std::string() : " (" + fontFile + ")") +
@@ -687,8 +702,6 @@ bool FontStore::open(const std::string& fontFile, std::string& error) {
             "(sudo apt-get install fonts-ipafont-gothic)";
     return false;
   }
-  fontLibrary().TTF_CloseFont(probe);
-  impl_->fontFile = fontFile;
   impl_->state = State::Open;
   return true;
 }
