@@ -124,6 +124,9 @@ void beginOpeningSoundDecoder(bool realDevice, std::shared_future<void> goAhead)
     }
     std::string ignored;  // a machine without a sound card still plays, silently
     openDecoderHere(realDevice, ignored);
+    // SDL frees what it keeps for a thread (its error text) only for threads
+    // it made itself.
+    SDL_TLSCleanup();
     opening.ended.store(true, std::memory_order_release);
   });
 }
