@@ -31,8 +31,8 @@ namespace platform {
   X(Mix_PlayChannel) X(Mix_Volume) X(Mix_HaltChannel) X(Mix_Playing) X(Mix_PlayMusic)              \
   X(Mix_VolumeMusic) X(Mix_HaltMusic) X(Mix_PlayingMusic)
 #define PLATFORM_RASTERISER_FUNCTIONS(X)                                                            \
-  X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Memory_Face) X(FT_Done_Face) X(FT_Set_Char_Size)      \
-  X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_Load_Sfnt_Table)
+  X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Memory_Face) X(FT_Done_Face)                    \
+  X(FT_Set_Char_Size) X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_Load_Sfnt_Table)
 // clang-format on
 
 #define PLATFORM_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;

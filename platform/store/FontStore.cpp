@@ -560,7 +560,7 @@ constexpr int kProbePoints = 12;
 
 struct FontStore::Impl {
   State state = State::NotOpenedYet;
-  MappedFile mapped;              // the font file
+  MappedFile mapped;  // the font file
   // The face that showed the font can be opened, kept for the first face of
   // its size: a face costs milliseconds, and the start's first frame needs it.
   TTF_Font* probe = nullptr;
@@ -632,7 +632,8 @@ struct FontStore::Impl {
   // lines of this face cannot be composed from glyphs.
   FT_Face openOutlines(int points) {
     FT_Face outlines = nullptr;
-    if (freetype == nullptr || rasteriser().FT_New_Memory_Face(freetype, mapped.bytes(), mapped.size(), 0, &outlines) != 0) {
+    if (freetype == nullptr ||
+        rasteriser().FT_New_Memory_Face(freetype, mapped.bytes(), mapped.size(), 0, &outlines) != 0) {
       return nullptr;
     }
     if (composable == Composable::Unknown) {
