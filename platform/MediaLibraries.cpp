@@ -64,7 +64,7 @@ bool loadTable(const LibraryFile& file, Table& table, std::string& error) {
 bool loadAll(MediaLibraries& libraries, std::string& error) {
   if (!loadTable(kPictureFile, libraries.picture, error) ||
       !loadTable(kRasteriserFile, libraries.rasteriser, error) ||
-      !loadTable(kFontFile, libraries.font, error) || !loadTable(kSoundFile, libraries.sound, error)) {
+      !loadTable(kFontFile, libraries.font, error)) {
     return false;
   }
   // The PNG decoder sets itself up on its first use without a lock; here it
@@ -130,14 +130,45 @@ const MediaLibraries* mediaLibraries(std::string* error) {
   return l.loaded ? &l.libraries : nullptr;
 }
 
-const MediaLibraries& loadedMediaLibraries() {
-  std::string error;
-  const MediaLibraries* libraries = mediaLibraries(&error);
-  if (libraries == nullptr) {
+const SoundLibrary* loadSoundLibrary(std::string* error) {
+  // Never destroyed, as the loader is not.
+  struct Load {
+    bool loaded = false;
+    std::string error;
+    SoundLibrary library;
+  };
+  static const Load& load = *[] {
+    auto* made = new Load;
+    made->loaded = loadTable(kSoundFile, made->library, made->error);
+    return made;
+  }();
+  if (!load.loaded && error != nullptr) *error = load.error;
+  return load.loaded ? &load.library : nullptr;
+}
+
+namespace {
+
+template <typename Table>
+const Table& orEnd(const Table* table, const std::string& error) {
+  if (table == nullptr) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::abort();
   }
-  return *libraries;
+  return *table;
+}
+
+}  // namespace
+
+const MediaLibraries& loadedMediaLibraries() {
+  std::string error;
+  const MediaLibraries* libraries = mediaLibraries(&error);
+  return orEnd(libraries, error);
+}
+
+const SoundLibrary& loadedSoundLibrary() {
+  std::string error;
+  const SoundLibrary* library = loadSoundLibrary(&error);
+  return orEnd(library, error);
 }
 
 }  // namespace platform

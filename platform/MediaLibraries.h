@@ -1,9 +1,11 @@
 // The picture, font and sound libraries, and the glyph rasteriser under the
 // font library, reached through tables of their functions. They are loaded
 // when the program asks for them, not when it starts: together they bring in
-// some thirty more shared libraries (the sound library alone about twenty),
-// which the game's start loads on a thread while the window system makes its
-// window, instead of before `main`.
+// some thirty more shared libraries (the sound library alone about twenty).
+// The game's start loads the picture and font libraries on a thread while
+// the window system makes its window, instead of before `main`, and the
+// sound library once the first frame is shown, on the thread that opens the
+// sound output.
 //
 // Only the platform layer's own files include this header.
 #pragma once
@@ -50,23 +52,27 @@ struct GlyphRasteriser {
 };
 #undef PLATFORM_LIBRARY_MEMBER
 
+// What the first frame needs: the picture and font libraries.
 struct MediaLibraries {
   PictureLibrary picture;
   FontLibrary font;
-  SoundLibrary sound;
   GlyphRasteriser rasteriser;
 };
 
-// Starts loading the libraries on a thread of their own, unless they are
-// loaded or loading already. Where no thread can be made, nothing starts and
-// the first `mediaLibraries` loads them.
+// Starts loading the picture and font libraries on a thread of their own,
+// unless they are loaded or loading already. Where no thread can be made,
+// nothing starts and the first `mediaLibraries` loads them.
 void beginLoadingMediaLibraries();
 
-// The libraries, once loaded: waits for a load under way, or loads them now
-// on the calling thread. nullptr when one of them cannot be loaded, with the
-// reason, and the package that brings it, in `error`; every later call says
-// the same.
+// The picture and font libraries, once loaded: waits for a load under way,
+// or loads them now on the calling thread. nullptr when one of them cannot be
+// loaded, with the reason, and the package that brings it, in `error`; every
+// later call says the same.
 const MediaLibraries* mediaLibraries(std::string* error = nullptr);
+
+// The sound library, loaded on the calling thread at the first call; the
+// same as `mediaLibraries` otherwise.
+const SoundLibrary* loadSoundLibrary(std::string* error = nullptr);
 
 // SDL works out the processor's features at their first use, without a lock:
 // a thread that asks while another thread is working them out is told there
@@ -75,15 +81,16 @@ const MediaLibraries* mediaLibraries(std::string* error = nullptr);
 // starts; only the first call does anything.
 void settleSdlProcessorFeatures();
 
-// The libraries, for code that runs only after `mediaLibraries` has
-// succeeded (a font, picture or sound exists only then). Ends the program
-// with the reason if they could not be loaded.
+// The libraries, for code that runs only after `mediaLibraries` (or
+// `loadSoundLibrary`) has succeeded: a font, picture or sound exists only
+// then. End the program with the reason if they could not be loaded.
 const MediaLibraries& loadedMediaLibraries();
+const SoundLibrary& loadedSoundLibrary();
 
 // The same, one library at a time.
 inline const PictureLibrary& pictureLibrary() { return loadedMediaLibraries().picture; }
 inline const FontLibrary& fontLibrary() { return loadedMediaLibraries().font; }
-inline const SoundLibrary& soundLibrary() { return loadedMediaLibraries().sound; }
+inline const SoundLibrary& soundLibrary() { return loadedSoundLibrary(); }
 inline const GlyphRasteriser& rasteriser() { return loadedMediaLibraries().rasteriser; }
 
 }  // namespace platform

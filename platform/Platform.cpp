@@ -249,6 +249,9 @@ int FlipScreen() {
   // Sounds loaded while the sound output was opening are decoded in the
   // first frame after it is open.
   state().sounds.decodeWaiting(false);
+  if (const std::string failure = platform::takeSoundLibraryFailure(); !failure.empty()) {
+    ReportToPlayer(failure + "; until then the game plays without sound");
+  }
   return 0;
 }
 

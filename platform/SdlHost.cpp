@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,9 @@ struct SdlHost::Impl {
   SDL_Texture* frame = nullptr;
   SDL_GameController* pad = nullptr;
   bool videoUp = false;
+  // Lets the sound output's opening begin.
+  std::promise<void> firstFrameShown;
+  bool soundWaiting = false;
   bool closing = false;
   bool inactive = false;
   RendererKind rendererKind = RendererKind::Accelerated;
@@ -117,6 +121,12 @@ struct SdlHost::Impl {
   // they read as down until the next pump, one pass, one trigger.
   std::array<bool, SDL_NUM_SCANCODES> keysPressed{};
   std::uint32_t padPressed = 0;
+
+  void letSoundOpen() {
+    if (!soundWaiting) return;
+    firstFrameShown.set_value();
+    soundWaiting = false;
+  }
 
   void openFirstPad() {
     if (pad) return;
@@ -270,9 +280,14 @@ bool SdlHost::open(const WindowSettings& settings, std::string& error) {
   }
   impl_->showIcon(settings.iconPath);
   impl_->openFirstPad();
-  // After the window, whose making sets SDL's hints; meanwhile nothing here
-  // calls SDL's sound functions or the mixer before a sound has played.
-  beginOpeningSoundDecoder(true);
+  // After the first frame is shown: the sound library's loading, beside the
+  // making of the window or the first frame, slows them by as much as it
+  // takes. Also after the window's making, which sets SDL's hints. Meanwhile
+  // nothing here calls SDL's sound functions or the mixer before a sound has
+  // played.
+  impl_->firstFrameShown = std::promise<void>();
+  beginOpeningSoundDecoder(true, impl_->firstFrameShown.get_future().share());
+  impl_->soundWaiting = true;
   impl_->channelVoice.assign(static_cast<std::size_t>(kMixingChannels), -1);
   impl_->closing = false;
   impl_->inactive = false;
@@ -285,6 +300,7 @@ void SdlHost::close() {
   // A start that failed early may leave the libraries still loading: the
   // load ends before SDL does, and before the program can.
   mediaLibraries();
+  s.letSoundOpen();  // an opening waiting for it would never end
   closeSoundDecoder();
   if (s.pad) SDL_GameControllerClose(s.pad);
   if (s.frame) SDL_DestroyTexture(s.frame);
@@ -363,6 +379,7 @@ void SdlHost::present(const Canvas& canvas) {
     SDL_RenderCopy(s.renderer, s.frame, nullptr, &target);
   }
   SDL_RenderPresent(s.renderer);
+  s.letSoundOpen();
 }
 
 void SdlHost::setVSync(bool wait) {

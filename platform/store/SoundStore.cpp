@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Host.h"
@@ -18,6 +19,8 @@ namespace {
 
 // Written by an opening's thread until that thread has been joined.
 bool decoderOpen = false;
+// Why the sound library could not be loaded, until the player is told.
+std::string libraryFailure;
 
 // The opening under way, if any; joined at exit at the latest.
 struct Opening {
@@ -89,7 +92,8 @@ bool openDecoderHere(bool realDevice, std::string& error) {
   if (decoderOpen) {
     return true;
   }
-  if (mediaLibraries(&error) == nullptr) {
+  if (loadSoundLibrary(&error) == nullptr) {
+    libraryFailure = error;
     return false;
   }
   settleSdlProcessorFeatures();  // before the sound device's thread starts
@@ -139,6 +143,13 @@ SoundDecoderState soundDecoderState(bool waitForOpening) {
     joinOpening();
   }
   return decoderOpen ? SoundDecoderState::Open : SoundDecoderState::Closed;
+}
+
+std::string takeSoundLibraryFailure() {
+  if (soundDecoderState(false) == SoundDecoderState::Opening) {
+    return {};
+  }
+  return std::exchange(libraryFailure, {});
 }
 
 void closeSoundDecoder() {

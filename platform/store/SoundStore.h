@@ -24,9 +24,10 @@ bool openSoundDecoder(bool realDevice, std::string& error);
 
 // The same on a thread of its own, which begins once `goAhead` is ready (an
 // empty future: at once). A machine's sound start then does not hold back
-// the first frames: the mixer's device takes some milliseconds to open, and
-// where there is no sound card, SDL waits up to a tenth of a second before
-// the silent output can take over. Until the opening ends, the sound store
+// the first frames: the mixer and its twenty libraries take milliseconds to
+// load, its device takes some more to open, and where there is no sound
+// card, SDL waits up to a tenth of a second before the silent output can
+// take over. Until the opening ends, the sound store
 // takes loads as waiting sounds. Nothing else may call SDL's sound functions
 // or the mixer meanwhile; SDL's hints may only be read.
 void beginOpeningSoundDecoder(bool realDevice, std::shared_future<void> goAhead = {});
@@ -35,6 +36,11 @@ enum class SoundDecoderState { Closed, Opening, Open };
 // With `waitForOpening`, an opening under way is waited for; without, it is
 // reported as Opening until its thread has ended.
 SoundDecoderState soundDecoderState(bool waitForOpening);
+
+// Why the last opening could not load the sound library, once (the player
+// is told; the game plays on without sound); empty otherwise, and while an
+// opening is under way.
+std::string takeSoundLibraryFailure();
 
 // Waits for an opening under way, then closes.
 void closeSoundDecoder();
