@@ -16,8 +16,9 @@
 //
 // The quickest quarter is there for machines without a sound device: there
 // SDL, giving up the sound driver it tried first, waits up to 100 ms for that
-// driver's device-watching thread, at random, in either program, so the
-// medians of two runs can land on different sides of that wait.
+// driver's device-watching thread, at random. The bare program pays that
+// wait before its frame in many of its starts; the game, which opens its
+// sound output after its first frame, in none.
 #include <sys/wait.h>
 #include <unistd.h>
 
