@@ -42,19 +42,21 @@ PLATFORM_FINDER(GlyphRasteriser, PLATFORM_RASTERISER_FUNCTIONS)
 #undef PLATFORM_FIND
 
 // Opens `file` and finds each of the table's functions in it. The library
-// stays loaded for the rest of the process.
+// stays loaded for the rest of the process. In the error, the remedy goes on
+// a line of its own: a message box keeps each line in one piece, and the
+// reason can hold a long path.
 template <typename Table>
 bool loadTable(const LibraryFile& file, Table& table, std::string& error) {
   void* library = dlopen(file.name, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
     error = std::string("cannot load ") + file.name + " (" + (reason ? reason : "not found") +
-            "): install the Debian package " + file.package;
+            "):\ninstall the Debian package " + file.package;
     return false;
   }
   const char* missing = findAll(library, table);
   if (missing != nullptr) {
-    error = std::string(file.name) + " lacks " + missing + ": install the Debian package " + file.package +
+    error = std::string(file.name) + " lacks " + missing + ":\ninstall the Debian package " + file.package +
             " in a newer version";
     return false;
   }

@@ -250,7 +250,7 @@ int FlipScreen() {
   // first frame after it is open.
   state().sounds.decodeWaiting(false);
   if (const std::string failure = platform::takeSoundLibraryFailure(); !failure.empty()) {
-    ReportToPlayer(failure + "; until then the game plays without sound");
+    ReportToPlayer(failure + ";\nuntil then the game plays without sound");
   }
   return 0;
 }
