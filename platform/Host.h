@@ -37,8 +37,9 @@ class Host {
   // can go on while `open` makes the window. `open` joins it where this was
   // not called. On failure, false with a message for the player in `error`.
   virtual bool connect(std::string& /*error*/) { return true; }
-  // Opens the window and the sound output. On failure, false with a message
-  // for the player in `error`.
+  // Opens the window and the sound output (SdlHost: begins opening it, to
+  // open once the first frame is shown). On failure, false with a message for
+  // the player in `error`.
   virtual bool open(const WindowSettings& settings, std::string& error) = 0;
   // Closes what `open` opened, and leaves the window system if `connect`
   // joined it, also where no window was opened.

@@ -51,10 +51,12 @@ int platformLockFolder();
 // already was); -1, told to the player, as for `platformStart`.
 int platformConnect();
 // Takes the folder's lock and joins the window system when not yet done,
-// then opens the window, the sound device and the font. -1, told to the
-// player, when the platform cannot start (no display, no font, a picture,
-// font or sound library that cannot be loaded) or another copy runs in this
-// working folder.
+// then opens the window and the font, and the sound output (on a real
+// machine after the first frame; see beginOpeningSoundDecoder). -1, told to
+// the player, when the platform cannot start (no display, no font, a picture
+// or font library that cannot be loaded) or another copy runs in this working
+// folder. A machine without a sound output or the sound library plays
+// silently; a missing sound library is told to the player.
 // The window takes the settings given before; everything else starts clean
 // whatever came before: a black screen, no blending at full strength, full
 // brightness, nearest sampling, and no pictures, sounds or files, their

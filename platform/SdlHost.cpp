@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,9 +94,6 @@ struct SdlHost::Impl {
   SDL_Texture* frame = nullptr;
   SDL_GameController* pad = nullptr;
   bool videoUp = false;
-  // Lets the sound output's opening begin.
-  std::promise<void> firstFrameShown;
-  bool soundWaiting = false;
   bool closing = false;
   bool inactive = false;
   RendererKind rendererKind = RendererKind::Accelerated;
@@ -121,12 +117,6 @@ struct SdlHost::Impl {
   // they read as down until the next pump, one pass, one trigger.
   std::array<bool, SDL_NUM_SCANCODES> keysPressed{};
   std::uint32_t padPressed = 0;
-
-  void letSoundOpen() {
-    if (!soundWaiting) return;
-    firstFrameShown.set_value();
-    soundWaiting = false;
-  }
 
   void openFirstPad() {
     if (pad) return;
@@ -257,9 +247,9 @@ bool SdlHost::connect(std::string& error) {
     return false;
   }
   impl_->videoUp = true;
-  // The picture, font and sound libraries load while the window system
-  // makes the window: both take tens of milliseconds, the window mostly in
-  // waiting for the display. Not before SDL's start: measured, the two then
+  // The picture and font libraries load while the window system makes the
+  // window: both take milliseconds, the window mostly in waiting for the
+  // display. Not before SDL's start: measured, the two then
   // wait for each other at the program loader, which SDL's start uses too,
   // and together take longer than one after the other.
   beginLoadingMediaLibraries();
@@ -280,14 +270,11 @@ bool SdlHost::open(const WindowSettings& settings, std::string& error) {
   }
   impl_->showIcon(settings.iconPath);
   impl_->openFirstPad();
-  // After the first frame is shown: the sound library's loading, beside the
-  // making of the window or the first frame, slows them by as much as it
-  // takes. Also after the window's making, which sets SDL's hints. Meanwhile
-  // nothing here calls SDL's sound functions or the mixer before a sound has
-  // played.
-  impl_->firstFrameShown = std::promise<void>();
-  beginOpeningSoundDecoder(true, impl_->firstFrameShown.get_future().share());
-  impl_->soundWaiting = true;
+  // Begun once the first frame is shown (see present): the sound library's
+  // loading, beside the making of the window or the first frame, slows them
+  // by as much as it takes. Meanwhile nothing here calls SDL's sound
+  // functions or the mixer before a sound has played, nor sets a hint.
+  beginOpeningSoundDecoder(true, true);
   impl_->channelVoice.assign(static_cast<std::size_t>(kMixingChannels), -1);
   impl_->closing = false;
   impl_->inactive = false;
@@ -300,7 +287,6 @@ void SdlHost::close() {
   // A start that failed early may leave the libraries still loading: the
   // load ends before SDL does, and before the program can.
   mediaLibraries();
-  s.letSoundOpen();  // an opening waiting for it would never end
   closeSoundDecoder();
   if (s.pad) SDL_GameControllerClose(s.pad);
   if (s.frame) SDL_DestroyTexture(s.frame);
@@ -379,7 +365,7 @@ void SdlHost::present(const Canvas& canvas) {
     SDL_RenderCopy(s.renderer, s.frame, nullptr, &target);
   }
   SDL_RenderPresent(s.renderer);
-  s.letSoundOpen();
+  allowSoundDecoderOpening();
 }
 
 void SdlHost::setVSync(bool wait) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <future>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,15 +26,25 @@ std::string libraryFailure;
 
 // The opening under way, if any; joined at exit at the latest.
 struct Opening {
-  std::jthread thread;
   std::atomic<bool> ended{false};
+  std::atomic<bool> cancelled{false};  // by a close: the thread opens nothing
+  std::promise<void> goAhead;
+  bool goAheadGiven = true;  // read and written by the caller's thread only
+  std::jthread thread;
+
+  // An opening never let begin nor closed ends with the program.
+  ~Opening() {
+    cancelled = true;
+    if (!goAheadGiven) goAhead.set_value();
+  }
 };
 Opening opening;
 
-// Ends the opening under way, if any.
-void joinOpening() {
-  if (opening.thread.joinable()) opening.thread.join();
-  opening.ended = false;
+void giveGoAhead() {
+  if (!opening.goAheadGiven) {
+    opening.goAhead.set_value();
+    opening.goAheadGiven = true;
+  }
 }
 
 // Starts SDL's audio and the mixer on the given driver (nullptr: SDL's own
@@ -87,60 +99,120 @@ void giveBackSpareRoom(Mix_Chunk& chunk) {
   }
 }
 
-// Opens the decoder on the calling thread.
-bool openDecoderHere(bool realDevice, std::string& error) {
-  if (decoderOpen) {
+// The sound library, with the failure kept for the player.
+bool soundLibraryLoaded(std::string& error) {
+  if (loadSoundLibrary(&error) != nullptr) {
     return true;
   }
-  if (loadSoundLibrary(&error) == nullptr) {
-    libraryFailure = error;
+  libraryFailure = error;
+  return false;
+}
+
+// The machine's own sound output, on the calling thread.
+bool openRealDevice(std::string& error) {
+  if (!soundLibraryLoaded(error)) {
     return false;
   }
   settleSdlProcessorFeatures();  // before the sound device's thread starts
-  std::string realError;
-  if (realDevice && startAudio(nullptr, realError)) {
-    decoderOpen = true;
-    return true;
-  }
-  std::string silentError;
-  decoderOpen = startAudio("dummy", silentError);
-  if (!decoderOpen) {
-    error = realError.empty() ? silentError : realError + "; " + silentError;
-  }
+  decoderOpen = startAudio(nullptr, error);
   return decoderOpen;
+}
+
+// The silent output, where the real one did not open. Never on an opening's
+// thread: it sets a hint of SDL's, and SDL's hints have no lock.
+bool openSilentDevice(std::string& error) {
+  if (!soundLibraryLoaded(error)) {
+    return false;
+  }
+  settleSdlProcessorFeatures();
+  decoderOpen = startAudio("dummy", error);
+  return decoderOpen;
+}
+
+// Ends the opening under way, if any: lets it begin if it still waits for
+// its go-ahead (unless `cancel`: then it opens nothing) and, where it did not
+// open the real output, opens the silent one.
+void joinOpening(bool cancel) {
+  if (!opening.thread.joinable()) {
+    return;
+  }
+  if (cancel) {
+    opening.cancelled = true;
+  }
+  giveGoAhead();
+  opening.thread.join();
+  opening.ended = false;
+  opening.cancelled = false;
+  std::string ignored;  // a machine without a sound card still plays, silently
+  if (!cancel && !decoderOpen && loadSoundLibrary() != nullptr) {
+    openSilentDevice(ignored);
+  }
 }
 
 }  // namespace
 
 bool openSoundDecoder(bool realDevice, std::string& error) {
-  joinOpening();
-  return openDecoderHere(realDevice, error);
+  joinOpening(true);
+  if (decoderOpen) {
+    return true;
+  }
+  if (!soundLibraryLoaded(error)) {
+    return false;
+  }
+  std::string realError;
+  if (realDevice && openRealDevice(realError)) {
+    return true;
+  }
+  std::string silentError;
+  if (!openSilentDevice(silentError)) {
+    error = realError.empty() ? silentError : realError + "; " + silentError;
+  }
+  return decoderOpen;
 }
 
-void beginOpeningSoundDecoder(bool realDevice, std::shared_future<void> goAhead) {
-  if (decoderOpen || opening.thread.joinable()) {
+void beginOpeningSoundDecoder(bool realDevice, bool afterGoAhead) {
+  if (opening.thread.joinable() || decoderOpen) {
     return;
   }
   settleSdlProcessorFeatures();  // before a second thread uses SDL
-  opening.thread = std::jthread([realDevice, goAhead = std::move(goAhead)] {
-    if (goAhead.valid()) {
-      goAhead.wait();
-    }
-    std::string ignored;  // a machine without a sound card still plays, silently
-    openDecoderHere(realDevice, ignored);
-    // SDL frees what it keeps for a thread (its error text) only for threads
-    // it made itself.
-    SDL_TLSCleanup();
-    opening.ended.store(true, std::memory_order_release);
-  });
+  std::shared_future<void> goAhead;
+  if (afterGoAhead) {
+    opening.goAhead = std::promise<void>();
+    goAhead = opening.goAhead.get_future().share();
+  }
+  try {
+    opening.thread = std::jthread([realDevice, goAhead] {
+      if (goAhead.valid()) {
+        goAhead.wait();
+      }
+      std::string ignored;  // the silent output is the joining thread's to open
+      if (!opening.cancelled) {
+        if (realDevice) {
+          openRealDevice(ignored);
+        } else {
+          soundLibraryLoaded(ignored);
+        }
+      }
+      // SDL frees what it keeps for a thread (its error text) only for
+      // threads it made itself.
+      SDL_TLSCleanup();
+      opening.ended.store(true, std::memory_order_release);
+    });
+    opening.goAheadGiven = !afterGoAhead;
+  } catch (const std::system_error&) {
+    std::string ignored;  // no thread: opened here and now
+    openSoundDecoder(realDevice, ignored);
+  }
 }
+
+void allowSoundDecoderOpening() { giveGoAhead(); }
 
 SoundDecoderState soundDecoderState(bool waitForOpening) {
   if (opening.thread.joinable()) {
     if (!waitForOpening && !opening.ended.load(std::memory_order_acquire)) {
       return SoundDecoderState::Opening;
     }
-    joinOpening();
+    joinOpening(false);
   }
   return decoderOpen ? SoundDecoderState::Open : SoundDecoderState::Closed;
 }
@@ -153,7 +225,7 @@ std::string takeSoundLibraryFailure() {
 }
 
 void closeSoundDecoder() {
-  joinOpening();
+  joinOpening(true);
   if (!decoderOpen) {
     return;
   }

@@ -2,7 +2,6 @@
 // through the host.
 #pragma once
 
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,15 +21,18 @@ constexpr int kMixingChannels = 64;
 // opens: sounds then fail to load and the game stays silent.
 bool openSoundDecoder(bool realDevice, std::string& error);
 
-// The same on a thread of its own, which begins once `goAhead` is ready (an
-// empty future: at once). A machine's sound start then does not hold back
-// the first frames: the mixer and its twenty libraries take milliseconds to
-// load, its device takes some more to open, and where there is no sound
-// card, SDL waits up to a tenth of a second before the silent output can
-// take over. Until the opening ends, the sound store
-// takes loads as waiting sounds. Nothing else may call SDL's sound functions
-// or the mixer meanwhile; SDL's hints may only be read.
-void beginOpeningSoundDecoder(bool realDevice, std::shared_future<void> goAhead = {});
+// The same on a thread of its own. A machine's sound start then does not
+// hold back the first frames: the mixer and its twenty libraries take
+// milliseconds to load, its device takes some more to open, and where there
+// is no sound card, SDL waits up to a tenth of a second before the silent
+// output can take over. With `afterGoAhead`, the thread begins only once
+// `allowSoundDecoderOpening` is called, or when something waits for the
+// opening. Until the opening ends, the sound store takes loads as waiting
+// sounds. Nothing else may call SDL's sound functions or the mixer
+// meanwhile, nor set SDL's hints: the silent output, which sets one, is
+// opened by the thread that ends the opening.
+void beginOpeningSoundDecoder(bool realDevice, bool afterGoAhead);
+void allowSoundDecoderOpening();
 
 enum class SoundDecoderState { Closed, Opening, Open };
 // With `waitForOpening`, an opening under way is waited for; without, it is
@@ -42,7 +44,8 @@ SoundDecoderState soundDecoderState(bool waitForOpening);
 // opening is under way.
 std::string takeSoundLibraryFailure();
 
-// Waits for an opening under way, then closes.
+// Ends an opening under way (one that has not begun opens nothing), then
+// closes.
 void closeSoundDecoder();
 
 class SoundStore {

@@ -108,6 +108,9 @@ TEST(GameProgramEndToEnd, ABrokenSoundLibraryIsToldByNameAndPackageAndTheGamePla
   EXPECT_NE(end.errors.find("libSDL2_mixer-2.0.so.0"), std::string::npos) << end.errors;
   EXPECT_NE(end.errors.find("install the Debian package libsdl2-mixer-2.0-0"), std::string::npos)
       << end.errors;
+  const std::size_t told = end.errors.find("plays without sound");
+  EXPECT_EQ(end.errors.find("plays without sound", told + 1), std::string::npos) << "told once:\n"
+                                                                                 << end.errors;
 }
 
 }  // namespace

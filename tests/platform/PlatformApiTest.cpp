@@ -2,7 +2,6 @@
 // refusals, the virtual clock, scripted input, handles that are not valid,
 // and what reaches the presented frame.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "platform/render/Image.h"
+#include "platform/store/SoundStore.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -163,6 +163,25 @@ TEST_F(PlatformApi, ASecondSessionStartsAsCleanAsTheFirst) {
   EXPECT_EQ(first.drawnPixel, 0xFF0000u) << "drawn unblended at full brightness, unfiltered";
   const SessionView second = runScriptedSession(host);
   EXPECT_EQ(second, first);
+}
+
+// On a real machine the sound output opens after the first frame; the frame
+// after it has opened decodes what was loaded meanwhile.
+TEST_F(PlatformApi, SoundsLoadedWhileTheOutputOpensAreDecodedByTheNextFrame) {
+  start();
+  writeSilentWav("tone.wav");
+  platform::closeSoundDecoder();
+  platform::beginOpeningSoundDecoder(false, true);
+  const int sound = LoadSoundToHandle("tone.wav", 1);
+  ASSERT_GT(sound, 0);
+  platform::allowSoundDecoderOpening();
+  ASSERT_EQ(platform::soundDecoderState(true), platform::SoundDecoderState::Open);
+  FlipScreen();
+  std::filesystem::remove("tone.wav");  // decoded by now: the file is no longer read
+  ASSERT_EQ(PlaySoundHandle(sound, platform::PlayKind::Once), 0);
+  ASSERT_EQ(host.soundCalls().size(), 1U);
+  EXPECT_EQ(host.soundCalls()[0].handle, sound);
+  EXPECT_TRUE(host.messageBoxes().empty()) << "nothing to tell";
 }
 
 TEST_F(PlatformApi, RefusesASecondCopyInTheSameFolder) {

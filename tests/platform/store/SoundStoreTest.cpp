@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,10 +282,10 @@ TEST_F(SoundStoreTest, NothingLoadsWhileTheDecoderIsClosed) {
   EXPECT_GT(store_.load("tone.wav", 1), 0);
 }
 
-TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayWaitsForTheOpening) {
+// The opening below waits for its go-ahead, so that the loads meet it under way.
+TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayLetsTheOpeningEnd) {
   platform::closeSoundDecoder();
-  std::promise<void> goAhead;
-  platform::beginOpeningSoundDecoder(false, goAhead.get_future().share());
+  platform::beginOpeningSoundDecoder(false, true);
   writeBytes("text.wav", "this is not a sound");
   EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Opening);
 
@@ -304,7 +303,7 @@ TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayWaitsForTheOpening) 
   EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Opening);
   EXPECT_TRUE(host_.starts.empty());
 
-  goAhead.set_value();
+  // Before the go-ahead: the play lets the opening begin and waits for it.
   ASSERT_EQ(store_.play(effect, platform::PlayKind::Once), 0);
   EXPECT_EQ(host_.starts.back().handle, effect);
   EXPECT_NEAR(host_.starts.back().lengthMs, 500, 5);
@@ -319,11 +318,10 @@ TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayWaitsForTheOpening) 
 
 TEST_F(SoundStoreTest, WaitingSoundsAreDecodedInTheFirstFrameAfterTheOpening) {
   platform::closeSoundDecoder();
-  std::promise<void> goAhead;
-  platform::beginOpeningSoundDecoder(false, goAhead.get_future().share());
+  platform::beginOpeningSoundDecoder(false, true);
   const int handle = store_.load("tone.wav", 1);
   ASSERT_GT(handle, 0);
-  goAhead.set_value();
+  platform::allowSoundDecoderOpening();
   ASSERT_EQ(platform::soundDecoderState(true), platform::SoundDecoderState::Open);
   store_.decodeWaiting(false);
   std::remove("tone.wav");  // decoded already: the file is no longer needed
@@ -331,14 +329,12 @@ TEST_F(SoundStoreTest, WaitingSoundsAreDecodedInTheFirstFrameAfterTheOpening) {
   EXPECT_NEAR(host_.starts.back().lengthMs, 500, 5);
 }
 
-TEST_F(SoundStoreTest, ASoundWaitingWhenTheDecoderClosesStaysSilent) {
+TEST_F(SoundStoreTest, AnOpeningClosedBeforeItsGoAheadOpensNothingAndItsSoundsStaySilent) {
   platform::closeSoundDecoder();
-  std::promise<void> goAhead;
-  platform::beginOpeningSoundDecoder(false, goAhead.get_future().share());
+  platform::beginOpeningSoundDecoder(false, true);
   const int handle = store_.load("tone.wav", 1);
   ASSERT_GT(handle, 0);
-  goAhead.set_value();
-  platform::closeSoundDecoder();  // waits for the opening, then closes
+  platform::closeSoundDecoder();
   EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Closed);
   EXPECT_EQ(store_.play(handle, platform::PlayKind::Once), -1);
   EXPECT_TRUE(host_.starts.empty());
