@@ -249,9 +249,9 @@ bool SdlHost::connect(std::string& error) {
   impl_->videoUp = true;
   // The picture and font libraries load while the window system makes the
   // window: both take milliseconds, the window mostly in waiting for the
-  // display. Not before SDL's start: measured, the two then
-  // wait for each other at the program loader, which SDL's start uses too,
-  // and together take longer than one after the other.
+  // display. Not before SDL's start: measured, the two then wait for each
+  // other at the program loader, which SDL's start uses too, and together
+  // take longer than one after the other.
   beginLoadingMediaLibraries();
   return true;
 }

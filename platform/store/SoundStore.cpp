@@ -267,30 +267,21 @@ void SoundStore::attach(Host* host) {
   host_ = host;
 }
 
-int SoundStore::load(const std::string& path, int voices) {
-  switch (soundDecoderState(false)) {
-    case SoundDecoderState::Closed:
-      return -1;
-    case SoundDecoderState::Opening:
-      return loadWaiting(path, voices, false);
-    case SoundDecoderState::Open:
-      break;
-  }
-  auto sound = std::make_unique<Sound>();
-  return decode(*sound, path, false) ? add(std::move(sound), voices) : -1;
-}
+int SoundStore::load(const std::string& path, int voices) { return loadAs(path, voices, false); }
 
-int SoundStore::loadMusic(const std::string& path) {
+int SoundStore::loadMusic(const std::string& path) { return loadAs(path, 1, true); }
+
+int SoundStore::loadAs(const std::string& path, int voices, bool music) {
   switch (soundDecoderState(false)) {
     case SoundDecoderState::Closed:
       return -1;
     case SoundDecoderState::Opening:
-      return loadWaiting(path, 1, true);
+      return loadWaiting(path, voices, music);
     case SoundDecoderState::Open:
       break;
   }
   auto sound = std::make_unique<Sound>();
-  return decode(*sound, path, true) ? add(std::move(sound), 1) : -1;
+  return decode(*sound, path, music) ? add(std::move(sound), voices) : -1;
 }
 
 bool SoundStore::decode(Sound& sound, const std::string& path, bool music) {
@@ -305,7 +296,8 @@ bool SoundStore::decode(Sound& sound, const std::string& path, bool music) {
       return false;
     }
     const double seconds = soundLibrary().Mix_MusicDuration(sound.music);
-    sound.clip = SoundClip{nullptr, seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0, 0, sound.music};
+    sound.clip = SoundClip{nullptr, seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0, sound.clip.handle,
+                           sound.music};
     return true;
   }
   sound.chunk = soundLibrary().Mix_LoadWAV_RW(file, 1);
@@ -313,7 +305,7 @@ bool SoundStore::decode(Sound& sound, const std::string& path, bool music) {
     return false;
   }
   giveBackSpareRoom(*sound.chunk);
-  sound.clip = SoundClip{sound.chunk, lengthInMilliseconds(*sound.chunk), 0};
+  sound.clip = SoundClip{sound.chunk, lengthInMilliseconds(*sound.chunk), sound.clip.handle};
   return true;
 }
 
@@ -356,7 +348,6 @@ void SoundStore::decodeWaiting(bool wait) {
     if (state == SoundDecoderState::Open) {
       decode(*sound, sound->waitingPath, sound->waitingMusic);
     }
-    sound->clip.handle = handle;
     sound->waitingPath.clear();
   }
   anyWaiting_ = false;

@@ -80,6 +80,7 @@ class SoundStore {
  private:
   struct Sound;
   Sound* find(int handle);
+  int loadAs(const std::string& path, int voices, bool music);
   int add(std::unique_ptr<Sound> sound, int voices);
   int loadWaiting(const std::string& path, int voices, bool music);
   static bool decode(Sound& sound, const std::string& path, bool music);

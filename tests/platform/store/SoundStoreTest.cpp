@@ -186,6 +186,13 @@ class SoundStoreTest : public ::testing::Test {
   }
   void TearDown() override { store_.attach(nullptr); }
 
+  // Closes the decoder and begins opening it again, held until its go-ahead,
+  // so that loads meet the opening under way.
+  static void beginHeldOpening() {
+    platform::closeSoundDecoder();
+    platform::beginOpeningSoundDecoder(false, true);
+  }
+
   int loadTone(int voices) {
     const int handle = store_.load("tone.wav", voices);
     EXPECT_GT(handle, 0);
@@ -282,10 +289,8 @@ TEST_F(SoundStoreTest, NothingLoadsWhileTheDecoderIsClosed) {
   EXPECT_GT(store_.load("tone.wav", 1), 0);
 }
 
-// The opening below waits for its go-ahead, so that the loads meet it under way.
 TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayLetsTheOpeningEnd) {
-  platform::closeSoundDecoder();
-  platform::beginOpeningSoundDecoder(false, true);
+  beginHeldOpening();
   writeBytes("text.wav", "this is not a sound");
   EXPECT_EQ(platform::soundDecoderState(false), platform::SoundDecoderState::Opening);
 
@@ -317,8 +322,7 @@ TEST_F(SoundStoreTest, LoadsWhileTheDecoderOpensWaitAndAPlayLetsTheOpeningEnd) {
 }
 
 TEST_F(SoundStoreTest, WaitingSoundsAreDecodedInTheFirstFrameAfterTheOpening) {
-  platform::closeSoundDecoder();
-  platform::beginOpeningSoundDecoder(false, true);
+  beginHeldOpening();
   const int handle = store_.load("tone.wav", 1);
   ASSERT_GT(handle, 0);
   platform::allowSoundDecoderOpening();
@@ -330,8 +334,7 @@ TEST_F(SoundStoreTest, WaitingSoundsAreDecodedInTheFirstFrameAfterTheOpening) {
 }
 
 TEST_F(SoundStoreTest, AnOpeningClosedBeforeItsGoAheadOpensNothingAndItsSoundsStaySilent) {
-  platform::closeSoundDecoder();
-  platform::beginOpeningSoundDecoder(false, true);
+  beginHeldOpening();
   const int handle = store_.load("tone.wav", 1);
   ASSERT_GT(handle, 0);
   platform::closeSoundDecoder();
